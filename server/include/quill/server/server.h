@@ -1,0 +1,43 @@
+// quill-marke-server as a library: the backend (accounts, REST, later realtime and storage)
+// on one loopback or public address. The executable, the desktop host's embedded backend and
+// the tests all start it through this class.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace quill::server {
+
+struct ServerConfig {
+  std::string host = "127.0.0.1";
+  uint16_t port = 54321;            // 0 picks a free port
+  std::filesystem::path dataDir;    // database file, generated secrets (0600), anon-key
+  bool autoConfirm = false;         // sign-up returns a session at once
+  std::string jwtSecret;            // empty: generated once and kept in dataDir (0600)
+  int threads = 2;
+};
+
+class Server {
+ public:
+  explicit Server(ServerConfig config);
+  ~Server();  // stops if running
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the database, binds, writes dataDir/anon-key, starts serving on background threads.
+  // Throws std::runtime_error with a clear message on failure (port in use, unreadable data).
+  void start();
+  uint16_t port() const;           // the bound port (after start)
+  std::string url() const;         // "http://HOST:PORT"
+  std::string anonKey() const;     // HS256 JWT with role "anon"
+  void stop();                     // graceful: finishes in-flight requests, closes the database
+  void wait();                     // blocks until stop() is called from elsewhere
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quill::server
