@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test suite: the C++ suites and the desktop smoke
+# test (CTest), the UI unit tests (Vitest) and the browser journeys (Playwright + chromium).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/bootstrap.sh"
+"$root/scripts/build.sh"
+cd "$root"
+
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+echo "== C++ suites and desktop smoke test (ctest)"
+ctest --preset default -j 2
+
+if [[ -f ui/package.json ]]; then
+  echo "== UI unit tests (vitest)"
+  (cd ui && npm test --silent)
+fi
+
+if [[ -f tests/e2e/package.json ]]; then
+  echo "== Browser journeys (playwright)"
+  (cd tests/e2e && QUILL_BIN_DIR="$root/build" npm test --silent)
+fi
+echo "== all suites passed"
