@@ -1,0 +1,51 @@
+// A modal dialog on the native <dialog> element: the rest of the page is inert while it is
+// open (focus stays inside), Escape closes it, and the title is its accessible name.
+import { useEffect, useId, useRef, type ReactNode } from "react";
+
+export interface DialogProps {
+  open: boolean;
+  title: string;
+  description?: string;
+  onClose: () => void;
+  children: ReactNode;
+}
+
+export function Dialog({ open, title, description, onClose, children }: DialogProps) {
+  const ref = useRef<HTMLDialogElement>(null);
+  const titleId = useId();
+  const descriptionId = useId();
+
+  useEffect(() => {
+    const dialog = ref.current;
+    if (!dialog) return;
+    if (open && !dialog.open) dialog.showModal();
+    if (!open && dialog.open) dialog.close();
+  }, [open]);
+
+  return (
+    <dialog
+      ref={ref}
+      aria-labelledby={titleId}
+      aria-describedby={description ? descriptionId : undefined}
+      onCancel={(event) => {
+        event.preventDefault();
+        onClose();
+      }}
+      className="m-auto w-full max-w-lg rounded-lg p-6 shadow-xl backdrop:bg-black/40"
+    >
+      {open && (
+        <>
+          <h2 id={titleId} className="text-lg font-semibold text-slate-900">
+            {title}
+          </h2>
+          {description && (
+            <p id={descriptionId} className="mt-1 text-sm text-slate-600">
+              {description}
+            </p>
+          )}
+          <div className="mt-4">{children}</div>
+        </>
+      )}
+    </dialog>
+  );
+}

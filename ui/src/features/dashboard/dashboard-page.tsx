@@ -1,0 +1,40 @@
+// "/dashboard": runs the session gate and greets the signed-in user; the overview itself
+// comes later.
+import { useEffect, useState } from "react";
+import { getAuthTimeouts, getPlatform, events, invoke, methods, subscribe } from "../../bridge";
+import type { AuthChange, Session } from "../auth/auth-types";
+import { displayName } from "../auth/auth-text";
+import { SessionGate } from "../auth/session-gate";
+
+type GateState = { status: "loading" } | { status: "open"; name: string } | { status: "signed-out" };
+
+function useSessionGate(): GateState {
+  const [state, setState] = useState<GateState>({ status: "loading" });
+  useEffect(() => {
+    const gate = new SessionGate(getPlatform(), getAuthTimeouts(), {
+      getSession: async () => (await invoke<{ session: Session | null }>(methods.authGetSession)).session,
+      onOpen: (session) => setState({ status: "open", name: displayName(session.user.email) }),
+      onSignedOut: () => setState({ status: "signed-out" }),
+      redirectToLogin: () => window.location.assign("/login"),
+    });
+    const stop = subscribe<AuthChange>(events.authChanged, (change) => gate.authChanged(change));
+    void gate.start();
+    return () => {
+      stop();
+      gate.stop();
+    };
+  }, []);
+  return state;
+}
+
+export function DashboardPage() {
+  const gate = useSessionGate();
+  if (gate.status === "loading") return <p role="status" className="text-slate-600">Chargement...</p>;
+  if (gate.status === "signed-out") return <p role="status" className="text-slate-600">Redirection vers la connexion...</p>;
+  return (
+    <section>
+      <h1 className="text-2xl font-bold text-slate-900">Bonjour, {gate.name} !</h1>
+      <p className="mt-1 text-slate-600">Voici votre espace de productivité.</p>
+    </section>
+  );
+}

@@ -1,0 +1,48 @@
+// NoteCard: one note of the list with its title, date, preview, length and sync badge; a
+// click (or Enter) opens it, and its buttons edit or delete it.
+import { Pencil, Trash2 } from "lucide-react";
+import { Button } from "../../components/ui/button";
+import { noteDate, notePreview, noteTitle } from "./note-text";
+import type { Note } from "./note-types";
+
+export interface NoteCardProps {
+  note: Note;
+  onOpen: (note: Note) => void;
+  onDelete: (note: Note) => void;
+}
+
+export function NoteCard({ note, onOpen, onDelete }: NoteCardProps) {
+  const title = noteTitle(note);
+  const length = (note.content ?? "").length;
+  return (
+    <article
+      aria-label={title}
+      className="flex cursor-pointer flex-col gap-2 rounded-lg border border-slate-200 bg-white p-4 hover:shadow-md"
+      onClick={() => onOpen(note)}
+    >
+      <div className="flex items-start justify-between gap-2">
+        <h3 className="font-semibold text-slate-900">{title}</h3>
+        <div className="flex shrink-0 gap-1" onClick={(event) => event.stopPropagation()}>
+          <Button variant="ghost" className="px-2 py-1" title="Modifier" onClick={() => onOpen(note)}>
+            <Pencil aria-hidden className="h-4 w-4" />
+          </Button>
+          <Button variant="ghost" className="px-2 py-1 text-red-600" title="Supprimer" onClick={() => onDelete(note)}>
+            <Trash2 aria-hidden className="h-4 w-4" />
+          </Button>
+        </div>
+      </div>
+      <p className="text-xs text-slate-500">{noteDate(note.updated_at)}</p>
+      <p className="text-sm text-slate-700">{notePreview(note.content ?? "")}</p>
+      <div className="mt-auto flex items-center justify-between text-xs text-slate-500">
+        <span>{length + " caractères"}</span>
+        {note.synced === false && (
+          <span className="rounded-full bg-amber-100 px-2 py-0.5 text-amber-800">Non synchronisé</span>
+        )}
+      </div>
+    </article>
+  );
+}
+
+export function NoteCardPlaceholder() {
+  return <div aria-hidden className="h-36 animate-pulse rounded-lg border border-slate-200 bg-slate-100" />;
+}

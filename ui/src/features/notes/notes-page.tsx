@@ -1,0 +1,100 @@
+// "/notes": the list of notes with search and sort, the template picker that starts a new
+// note, and the editor that replaces the list while a note is open.
+import { useEffect, useMemo, useState } from "react";
+import { Plus, Search } from "lucide-react";
+import { Button } from "../../components/ui/button";
+import { useSessionStore } from "../auth/use-session-store";
+import { DeleteNoteDialog } from "./delete-note-dialog";
+import { NoteCard, NoteCardPlaceholder } from "./note-card";
+import { NoteEditor, type EditorSource } from "./note-editor";
+import { NoteTemplatePicker } from "./note-template-picker";
+import { visibleNotes, type NoteSort } from "./note-text";
+import type { Note } from "./note-types";
+import { useNoteStore } from "./use-note-store";
+
+function fetchNotes(): void {
+  useNoteStore.getState().fetchNotes().catch((error) => console.error("[Notes] Error fetching notes:", error));
+}
+
+export function NotesPage() {
+  const [editing, setEditing] = useState<EditorSource | null>(null);
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const refreshTick = useSessionStore((state) => state.refreshTick);
+
+  useEffect(() => {
+    if (!editing) fetchNotes();
+  }, [editing, refreshTick]);
+
+  if (editing) {
+    return <NoteEditor source={editing} onClose={() => setEditing(null)} />;
+  }
+  return (
+    <>
+      <header className="flex flex-wrap items-center justify-between gap-4">
+        <div>
+          <h1 className="text-2xl font-bold text-slate-900">Mes Notes</h1>
+          <p className="text-slate-600">Capturez vos idées et organisez votre pensée</p>
+        </div>
+        <Button onClick={() => setPickerOpen(true)}>
+          <Plus aria-hidden className="h-4 w-4" />
+          Nouvelle note
+        </Button>
+      </header>
+      <NoteList onOpen={(note) => setEditing({ note })} />
+      <NoteTemplatePicker open={pickerOpen} onClose={() => setPickerOpen(false)}
+        onSelect={(template) => {
+          setPickerOpen(false);
+          setEditing({ template });
+        }} />
+    </>
+  );
+}
+
+function NoteList({ onOpen }: { onOpen: (note: Note) => void }) {
+  const notes = useNoteStore((state) => state.notes);
+  const loading = useNoteStore((state) => state.loading);
+  const [search, setSearch] = useState("");
+  const [sort, setSort] = useState<NoteSort>("date");
+  const [deleting, setDeleting] = useState<Note | null>(null);
+  const shown = useMemo(() => visibleNotes(notes, search, sort), [notes, search, sort]);
+
+  return (
+    <>
+      <div className="mt-6 flex flex-wrap items-center gap-3">
+        <div className="relative min-w-60 flex-1">
+          <Search aria-hidden className="absolute top-2.5 left-3 h-4 w-4 text-slate-400" />
+          <input type="search" aria-label="Rechercher une note" placeholder="Rechercher une note..."
+            value={search} onChange={(e) => setSearch(e.target.value)}
+            className="w-full rounded-md border border-slate-300 py-2 pr-3 pl-9 text-sm focus-visible:outline-2 focus-visible:outline-blue-600" />
+        </div>
+        <label className="flex items-center gap-2 text-sm text-slate-700">
+          Trier par
+          <select value={sort} onChange={(e) => setSort(e.target.value as NoteSort)}
+            className="rounded-md border border-slate-300 px-2 py-2 text-sm">
+            <option value="date">Date (récent)</option>
+            <option value="title">Titre (A-Z)</option>
+          </select>
+        </label>
+      </div>
+      <div className="mt-6 grid gap-4 sm:grid-cols-2 lg:grid-cols-3">
+        {loading && notes.length === 0
+          ? Array.from({ length: 6 }, (_, i) => <NoteCardPlaceholder key={i} />)
+          : shown.map((note) => <NoteCard key={note.id} note={note} onOpen={onOpen} onDelete={setDeleting} />)}
+      </div>
+      {!(loading && notes.length === 0) && shown.length === 0 && <EmptyState searching={search.trim() !== ""} />}
+      <DeleteNoteDialog note={deleting} onClose={() => setDeleting(null)} />
+    </>
+  );
+}
+
+function EmptyState({ searching }: { searching: boolean }) {
+  const [title, text] = searching
+    ? ["Aucune note trouvée", "Essayez de modifier votre recherche."]
+    : ["Aucune note", "Commencez par créer votre première note pour capturer vos idées."];
+  return (
+    <div className="mt-12 text-center">
+      <h2 className="text-lg font-semibold text-slate-900">{title}</h2>
+      <p className="mt-1 text-slate-600">{text}</p>
+    </div>
+  );
+}
