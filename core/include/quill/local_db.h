@@ -31,14 +31,17 @@ class LocalDb {
   int version() const;                          // the schema version of the open file (18)
   static const std::vector<std::string>& tableNames();  // the 35 tables in declaration order
 
-  // Keyed record operations. `key` is the record's `id` (text) or, for `++id` tables, an integer.
-  // Every call is atomic; failures come back as Error{"db", message}.
+  // Keyed record operations. `key` is the record's `id` (text or number) or, for `++id` tables,
+  // an integer. Every call is atomic; storage failures come back as Error{"db", message}, an
+  // undeclared table as "no_table", a missing or invalid key as "bad_key", a record that is not
+  // a JSON object as "bad_record".
   Result<std::optional<json>> get(std::string_view table, const json& key);
   // Fails with code "constraint" when the key exists. For `++id` tables the record's `id` is
   // assigned (never reused, even after clear) and returned; otherwise the record's `id`.
   Result<json> add(std::string_view table, json record);
   Result<void> put(std::string_view table, const json& record);        // insert or replace
-  // Merges `changes` into the stored record; returns false (and changes nothing) when absent.
+  // Merges the top-level fields of `changes` into the stored record; returns false (and changes
+  // nothing) when absent. Changing the record's `id` fails with "bad_key".
   Result<bool> update(std::string_view table, const json& key, const json& changes);
   Result<void> remove(std::string_view table, const json& key);
   Result<std::vector<json>> bulkAdd(std::string_view table, std::vector<json> records);  // keys
@@ -49,8 +52,10 @@ class LocalDb {
   Result<std::vector<json>> all(std::string_view table);  // in primary-key order
 
   // Records whose indexed field ("user_id") or compound index ("[user_id+synced]") equals one of
-  // `values` (for a compound index each value is an array tuple), optionally narrowed by `test`.
-  // Fails with code "no_index" when the table declares no such index.
+  // `values` (for a compound index each value is an array tuple), optionally narrowed by `test`;
+  // ordered by index value, then key. Only text and numbers are indexed: a boolean or null value
+  // matches nothing (select such flags with `filter`). Fails with code "no_index" when the table
+  // declares no such index, "bad_key" for a tuple of the wrong length.
   Result<std::vector<json>> where(std::string_view table, std::string_view index,
                                   const std::vector<json>& values,
                                   const std::function<bool(const json&)>& test = {});
@@ -73,5 +78,9 @@ class LocalDb {
   explicit LocalDb(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// Sorts records by one field in key order (numbers, then text, then tuples); records without a
+// sortable value (absent, null, boolean, object) go last. Stable.
+void sortByField(std::vector<json>& records, std::string_view field, bool descending = false);
 
 }  // namespace quill
