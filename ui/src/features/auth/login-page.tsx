@@ -1,10 +1,9 @@
 // "/login": password sign-in through the core, then the "redirect" target (a path of this
 // application) or "/dashboard" 300 ms after success.
-import { Link, useNavigate, useSearchParams } from "react-router";
+import { useNavigate, useSearchParams } from "react-router";
 import { invoke, methods } from "../../bridge";
-import { Button } from "../../components/ui/button";
-import { Field } from "../../components/ui/field";
-import { AuthLayout, ErrorBox } from "./auth-layout";
+import { AuthLayout } from "./auth-layout";
+import { CredentialsForm } from "./credentials-form";
 import { safeRedirect } from "./auth-text";
 import type { Session, User } from "./auth-types";
 import { useCredentialsForm } from "./use-credentials-form";
@@ -24,24 +23,12 @@ export function LoginPage() {
     navigate(safeRedirect(params.get("redirect")));
     useSessionStore.getState().refreshRoute();
   });
-  const { email, setEmail, password, setPassword, error, busy, submit } = form;
 
   return (
     <AuthLayout title="Connexion" subtitle="Accédez à votre espace de productivité">
-      <form onSubmit={submit}>
-        <fieldset disabled={busy} className="flex flex-col gap-4">
-          <Field label="Email" type="email" required autoComplete="email" placeholder="vous@exemple.fr"
-            value={email} onChange={(e) => setEmail(e.target.value)} />
-          <Field label="Mot de passe" type="password" required autoComplete="current-password" placeholder="••••••••"
-            value={password} onChange={(e) => setPassword(e.target.value)} />
-          <ErrorBox message={error} />
-          <Button type="submit">{busy ? "Connexion en cours..." : "Se connecter"}</Button>
-        </fieldset>
-      </form>
-      <p className="mt-6 text-center text-sm text-slate-600">
-        Pas encore de compte ?{" "}
-        <Link to="/signup" className="font-medium text-blue-700 underline">S'inscrire</Link>
-      </p>
+      <CredentialsForm form={form} passwordField={{ autoComplete: "current-password" }}
+        submitLabel="Se connecter" busyLabel="Connexion en cours..."
+        footer={{ text: "Pas encore de compte ?", link: "S'inscrire", to: "/signup" }} />
     </AuthLayout>
   );
 }

@@ -1,10 +1,9 @@
 // "/signup": account creation through the core; the confirmation link points to this
 // origin's "/auth/callback". Success leads to "/verify-email?email=...".
-import { Link, useNavigate } from "react-router";
+import { useNavigate } from "react-router";
 import { invoke, methods } from "../../bridge";
-import { Button } from "../../components/ui/button";
-import { Field } from "../../components/ui/field";
-import { AuthLayout, ErrorBox } from "./auth-layout";
+import { AuthLayout } from "./auth-layout";
+import { CredentialsForm } from "./credentials-form";
 import type { Session, User } from "./auth-types";
 import { useCredentialsForm } from "./use-credentials-form";
 
@@ -17,25 +16,13 @@ export function SignupPage() {
     if (!user) return "Aucun utilisateur créé. Veuillez réessayer.";
     navigate("/verify-email?email=" + encodeURIComponent(email));
   });
-  const { email, setEmail, password, setPassword, error, busy, submit } = form;
 
   return (
     <AuthLayout title="Créer un compte" subtitle="Commencez à optimiser votre productivité avec Quillmark">
-      <form onSubmit={submit}>
-        <fieldset disabled={busy} className="flex flex-col gap-4">
-          <Field label="Email" type="email" required autoComplete="email" placeholder="vous@exemple.fr"
-            value={email} onChange={(e) => setEmail(e.target.value)} />
-          <Field label="Mot de passe" type="password" required minLength={6} autoComplete="new-password"
-            placeholder="••••••••" hint="Minimum 6 caractères"
-            value={password} onChange={(e) => setPassword(e.target.value)} />
-          <ErrorBox message={error} />
-          <Button type="submit">{busy ? "Création en cours..." : "Créer un compte"}</Button>
-        </fieldset>
-      </form>
-      <p className="mt-6 text-center text-sm text-slate-600">
-        Déjà un compte ?{" "}
-        <Link to="/login" className="font-medium text-blue-700 underline">Se connecter</Link>
-      </p>
+      <CredentialsForm form={form}
+        passwordField={{ autoComplete: "new-password", minLength: 6, hint: "Minimum 6 caractères" }}
+        submitLabel="Créer un compte" busyLabel="Création en cours..."
+        footer={{ text: "Déjà un compte ?", link: "Se connecter", to: "/login" }} />
     </AuthLayout>
   );
 }
