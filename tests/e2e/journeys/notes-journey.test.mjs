@@ -1,0 +1,79 @@
+// Journey through the web edition in a real browser, against a real backend on loopback:
+// sign up, sign out, sign in, create a titled note, reload, and find the note still listed.
+import assert from "node:assert/strict";
+import { mkdir } from "node:fs/promises";
+import { after, before, test } from "node:test";
+import { collectPageErrors, launchBrowser } from "../support/browser.mjs";
+import { startStack } from "../support/processes.mjs";
+
+const kWaitMs = 15000;
+const kNoteText = "# Liste\n\n- pain\n- **fromage**";
+let stack;
+let browser;
+
+before(async () => {
+  stack = await startStack();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await stack?.stop();
+});
+
+async function fillCredentials(page, email, password) {
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Mot de passe").fill(password);
+}
+
+test("a new user signs up, signs out, signs in and keeps a note across a reload", async (t) => {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(kWaitMs);
+  const errors = collectPageErrors(page);
+  const email = "camille." + Date.now() + "@exemple.fr";
+  const password = "motdepasse-solide";
+
+  try {
+    await page.goto(stack.url + "/");
+    assert.equal(await page.title(), "Quillmark - Assistant Productivité IA");
+    await page.getByRole("link", { name: "Commencer" }).click();
+    await page.waitForURL(/\/signup$/);
+
+    await fillCredentials(page, email, password);
+    await page.getByRole("button", { name: "Créer un compte" }).click();
+    await page.waitForURL(/\/(verify-email\?email=|dashboard)/);
+
+    await page.goto(stack.url + "/logout");
+    await page.waitForURL(/\/login$/);
+
+    await fillCredentials(page, email, password);
+    await page.getByRole("button", { name: "Se connecter" }).click();
+    await page.waitForURL(/\/dashboard$/);
+    await page.getByRole("heading", { name: "Bonjour, " + email.split("@")[0] + " !" }).waitFor();
+
+    await page.getByRole("link", { name: "Notes" }).click();
+    await page.getByRole("heading", { name: "Mes Notes" }).waitFor();
+    await page.getByRole("button", { name: "Nouvelle note" }).click();
+    const picker = page.getByRole("dialog", { name: "Choisir un modèle de note" });
+    await picker.getByRole("button", { name: /Note vierge/ }).click();
+
+    await page.getByLabel("Titre").fill("Courses du samedi");
+    await page.getByLabel("Contenu de la note").fill(kNoteText);
+    await page.getByText("Enregistré à l'instant").waitFor();
+
+    await page.reload();
+    const card = page.getByRole("article", { name: "Courses du samedi" });
+    await card.waitFor();
+    assert.match(await card.innerText(), /Liste - pain - fromage/);
+    assert.match(await card.innerText(), new RegExp(kNoteText.length + " caractères"));
+    assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
+  } catch (error) {
+    await mkdir("artifacts", { recursive: true });
+    await page.screenshot({ path: "artifacts/notes-journey-failure.png" }).catch(() => {});
+    t.diagnostic("page errors: " + JSON.stringify(errors));
+    t.diagnostic("process output:\n" + stack.logs().slice(-60).join("\n"));
+    throw error;
+  } finally {
+    await page.close();
+  }
+});
