@@ -8,9 +8,10 @@ export interface DialogProps {
   description?: string;
   onClose: () => void;
   children: ReactNode;
+  wide?: boolean;
 }
 
-export function Dialog({ open, title, description, onClose, children }: DialogProps) {
+export function Dialog({ open, title, description, onClose, children, wide = false }: DialogProps) {
   const ref = useRef<HTMLDialogElement>(null);
   const titleId = useId();
   const descriptionId = useId();
@@ -31,7 +32,7 @@ export function Dialog({ open, title, description, onClose, children }: DialogPr
         event.preventDefault();
         onClose();
       }}
-      className="m-auto w-full max-w-lg rounded-lg p-6 shadow-xl backdrop:bg-black/40"
+      className={"m-auto w-full rounded-lg p-6 shadow-xl backdrop:bg-black/40 " + (wide ? "max-w-2xl" : "max-w-lg")}
     >
       {open && (
         <>

@@ -21,7 +21,7 @@ export function NoteCard({ note, onOpen, onDelete }: NoteCardProps) {
       onClick={() => onOpen(note)}
     >
       <div className="flex items-start justify-between gap-2">
-        <h3 className="font-semibold text-slate-900">{title}</h3>
+        <h3 className="min-w-0 font-semibold break-words text-slate-900">{title}</h3>
         <div className="flex shrink-0 gap-1" onClick={(event) => event.stopPropagation()}>
           <Button variant="ghost" className="px-2 py-1" title="Modifier" onClick={() => onOpen(note)}>
             <Pencil aria-hidden className="h-4 w-4" />
@@ -32,7 +32,7 @@ export function NoteCard({ note, onOpen, onDelete }: NoteCardProps) {
         </div>
       </div>
       <p className="text-xs text-slate-500">{noteDate(note.updated_at)}</p>
-      <p className="text-sm text-slate-700">{notePreview(note.content ?? "")}</p>
+      <p className="text-sm break-words text-slate-700">{notePreview(note.content ?? "")}</p>
       <div className="mt-auto flex items-center justify-between text-xs text-slate-500">
         <span>{length + " caractères"}</span>
         {note.synced === false && (

@@ -35,7 +35,8 @@ function startingPoint(source: EditorSource) {
       lastSaved: note.updated_at ? new Date(note.updated_at) : null };
   }
   const { template } = source;
-  return { title: template.defaultTitle(), content: template.defaultContent(), id: null, templateId: template.id, lastSaved: null };
+  const today = new Date();
+  return { title: template.defaultTitle(today), content: template.defaultContent(today), id: null, templateId: template.id, lastSaved: null };
 }
 
 export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
