@@ -1,5 +1,6 @@
 // Journey through the web edition in a real browser, against a real backend on loopback:
-// sign up, sign out, sign in, create a titled note, reload, and find the note still listed.
+// sign up, sign out, a refused sign-in, sign in, create a titled note, reload, and find the
+// note still listed.
 import assert from "node:assert/strict";
 import { mkdir } from "node:fs/promises";
 import { after, before, test } from "node:test";
@@ -46,6 +47,11 @@ test("a new user signs up, signs out, signs in and keeps a note across a reload"
     await page.goto(stack.url + "/logout");
     await page.waitForURL(/\/login$/);
 
+    await fillCredentials(page, email, "pas-le-bon");
+    await page.getByRole("button", { name: "Se connecter" }).click();
+    await page.getByRole("alert").waitFor();
+    assert.match(page.url(), /\/login$/);
+
     await fillCredentials(page, email, password);
     await page.getByRole("button", { name: "Se connecter" }).click();
     await page.waitForURL(/\/dashboard$/);
@@ -54,8 +60,11 @@ test("a new user signs up, signs out, signs in and keeps a note across a reload"
     await page.getByRole("link", { name: "Notes" }).click();
     await page.getByRole("heading", { name: "Mes Notes" }).waitFor();
     await page.getByRole("button", { name: "Nouvelle note" }).click();
+    await page.keyboard.press("Escape");
+    await page.getByRole("dialog").waitFor({ state: "hidden" });
+    await page.getByRole("button", { name: "Nouvelle note" }).click();
     const picker = page.getByRole("dialog", { name: "Choisir un modèle de note" });
-    await picker.getByRole("button", { name: /Note vierge/ }).click();
+    await picker.getByRole("button", { name: /^Note vierge/ }).click();
 
     await page.getByLabel("Titre").fill("Courses du samedi");
     await page.getByLabel("Contenu de la note").fill(kNoteText);
