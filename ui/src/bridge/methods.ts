@@ -2,7 +2,6 @@
 // compares the wire names with the core's bridge table, so add a method here before using it.
 export const methods = {
   appVersion: "app.version",
-  appPlatform: "app.platform",
   authSignUp: "auth.signUp",
   authSignInWithPassword: "auth.signInWithPassword",
   authSignOut: "auth.signOut",

@@ -1,7 +1,9 @@
 // "/notes": the list of notes with search and sort, the template picker that starts a new
-// note, and the editor that replaces the list while a note is open.
+// note ("/notes?action=new" opens it at once), and the editor that replaces the list while a
+// note is open.
 import { useEffect, useMemo, useState } from "react";
 import { Plus, Search } from "lucide-react";
+import { useSearchParams } from "react-router";
 import { Button } from "../../components/ui/button";
 import { useSessionStore } from "../auth/use-session-store";
 import { DeleteNoteDialog } from "./delete-note-dialog";
@@ -17,13 +19,19 @@ function fetchNotes(): void {
 }
 
 export function NotesPage() {
+  const [params, setParams] = useSearchParams();
   const [editing, setEditing] = useState<EditorSource | null>(null);
-  const [pickerOpen, setPickerOpen] = useState(false);
+  const [pickerOpen, setPickerOpen] = useState(() => params.get("action") === "new");
   const refreshTick = useSessionStore((state) => state.refreshTick);
 
   useEffect(() => {
     if (!editing) fetchNotes();
   }, [editing, refreshTick]);
+
+  // "/notes?action=new" (the app's "Nouvelle note" shortcut) opens the picker once.
+  useEffect(() => {
+    if (params.has("action")) setParams({}, { replace: true });
+  }, [params, setParams]);
 
   if (editing) {
     return <NoteEditor source={editing} onClose={() => setEditing(null)} />;
