@@ -1,0 +1,39 @@
+// Runs blocking work (an HTTP request) on the worker pool and resumes the calling coroutine on
+// its own executor (the event loop) with the result. The loop is kept alive while the work runs.
+// Called from coroutines on the event loop.
+#pragma once
+
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <functional>
+#include <utility>
+
+namespace quill {
+
+namespace asio = boost::asio;
+
+template <class R>
+asio::awaitable<R> runBlocking(asio::thread_pool& pool, std::function<R()> work) {
+  auto initiate = [&pool, work = std::move(work)](auto handler) mutable {
+    auto loop = asio::get_associated_executor(handler);
+    auto guard = asio::make_work_guard(loop);
+    asio::post(pool, [work = std::move(work), handler = std::move(handler),
+                      guard = std::move(guard)]() mutable {
+      R result = work();
+      auto loop = guard.get_executor();
+      asio::post(loop, [handler = std::move(handler), result = std::move(result)]() mutable {
+        std::move(handler)(std::move(result));
+      });
+      guard.reset();
+    });
+  };
+  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(R)>(
+      std::move(initiate), asio::use_awaitable);
+}
+
+}  // namespace quill

@@ -1,0 +1,166 @@
+// The Workspace: one user's core (local database, backend client, sync queue, note store and
+// the bridge method table) on its own event-loop thread, with HTTP on a small worker pool.
+// invoke() and setEventSink() may be called from any thread; everything else runs on the loop.
+#include "quill/workspace.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "backend/auth_client.h"
+#include "backend/backend_client.h"
+#include "backend/session.h"
+#include "bridge/bridge_methods.h"
+#include "bridge/event_sink.h"
+#include "notes/note_store.h"
+#include "quill/local_db.h"
+#include "sync/sync_queue.h"
+
+namespace quill {
+namespace asio = boost::asio;
+namespace {
+
+constexpr auto kProbePeriod = std::chrono::seconds(15);
+constexpr auto kRefreshTickPeriod = std::chrono::seconds(30);
+
+std::unique_ptr<LocalDb> openLocalDb(const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  auto db = LocalDb::open(dataDir / "QuillmarkDB.sqlite");
+  if (!db) throw std::runtime_error("Cannot open the local database: " + db.error().message);
+  return std::move(*db);
+}
+
+void logFailure(const char* what, std::exception_ptr failure) {
+  if (!failure) return;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    std::cerr << "[Workspace] " << what << " failed: " << e.what() << "\n";
+  }
+}
+
+}  // namespace
+
+struct Workspace::Impl {
+  explicit Impl(WorkspaceConfig cfg)
+      : config(std::move(cfg)),
+        transport(makeCurlTransport()),
+        db(openLocalDb(config.dataDir)),
+        sessionFile(config.dataDir / "session.json"),
+        backend(BackendConfig{config.backendUrl, config.anonKey, config.platform}, *transport,
+                pool, clock, sessionFile),
+        queue(*db),
+        notes(*db, queue, backend, events) {
+    events.setListener([this](const std::string& event, const json& payload) {
+      forward(event, payload);
+    });
+    registerAppMethods(methods, backend, config.platform);
+    registerAuthMethods(methods, backend);
+    registerNoteMethods(methods, notes);
+    backend.auth().onAuthStateChange([this](const std::string& event,
+                                            const std::optional<Session>& session) {
+      events.emit("auth.changed", {{"event", event},
+                                   {"session", session ? session->publicView() : json()}});
+      if (event == "SIGNED_IN" || event == "SIGNED_OUT") notes.reloadLocal();
+    });
+    backend.onConnectivityChange([this](bool online) {
+      events.emit("connectivity.changed", {{"isOnline", online}});
+    });
+    backend.auth().restoreSession();
+  }
+
+  void forward(const std::string& event, const json& payload) {
+    std::function<void(const std::string&, const json&)> current;
+    {
+      std::lock_guard lock(sinkMutex);
+      current = sink;
+    }
+    if (current) current(event, payload);
+  }
+
+  void start() {
+    asio::co_spawn(io, every(kProbePeriod, [this]() -> asio::awaitable<void> {
+      co_await backend.checkConnectivity();
+    }), [](std::exception_ptr e) { logFailure("connectivity probe", e); });
+    asio::co_spawn(io, every(kRefreshTickPeriod, [this]() -> asio::awaitable<void> {
+      co_await backend.auth().autoRefreshTick();
+    }), [](std::exception_ptr e) { logFailure("session refresh", e); });
+    loop = std::thread([this] { io.run(); });
+  }
+
+  // Runs `tick` now and then every `period` until the loop stops.
+  asio::awaitable<void> every(std::chrono::seconds period,
+                              std::function<asio::awaitable<void>()> tick) {
+    asio::steady_timer timer(io);
+    for (;;) {
+      try {
+        co_await tick();
+      } catch (const std::exception& e) {
+        std::cerr << "[Workspace] periodic task failed: " << e.what() << "\n";
+      }
+      timer.expires_after(period);
+      co_await timer.async_wait(asio::use_awaitable);
+    }
+  }
+
+  void stop() {
+    work.reset();
+    io.stop();
+    if (loop.joinable()) loop.join();
+    pool.stop();
+    pool.join();
+  }
+
+  WorkspaceConfig config;
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  asio::thread_pool pool{2};
+  SystemClock clock;
+  std::unique_ptr<HttpTransport> transport;
+  std::unique_ptr<LocalDb> db;
+  SessionFile sessionFile;
+  BackendClient backend;
+  SyncQueue queue;
+  EventSink events;
+  NoteStore notes;
+  MethodTable methods;
+  std::mutex sinkMutex;
+  std::function<void(const std::string&, const json&)> sink;
+  std::thread loop;
+};
+
+Workspace::Workspace(WorkspaceConfig config) : impl_(std::make_unique<Impl>(std::move(config))) {
+  impl_->start();
+}
+
+Workspace::~Workspace() { impl_->stop(); }
+
+void Workspace::invoke(std::string method, json args, std::function<void(json reply)> done) {
+  Impl* impl = impl_.get();
+  asio::post(impl->io, [impl, method = std::move(method), args = std::move(args),
+                        done = std::move(done)]() mutable {
+    asio::co_spawn(impl->io, impl->methods.call(std::move(method), std::move(args)),
+                   [done = std::move(done)](std::exception_ptr failure, json reply) {
+                     if (failure) reply = errorReply({"internal", "The call failed"});
+                     if (done) done(std::move(reply));
+                   });
+  });
+}
+
+void Workspace::setEventSink(std::function<void(const std::string&, const json&)> sink) {
+  std::lock_guard lock(impl_->sinkMutex);
+  impl_->sink = std::move(sink);
+}
+
+std::vector<std::string> Workspace::methodNames() const { return impl_->methods.names(); }
+
+}  // namespace quill
