@@ -1,0 +1,359 @@
+// AuthService flows (see auth_service.h). Password hashing and checks run before a storage
+// transaction begins, so the slow part never holds the database lock.
+#include "auth/auth_service.h"
+
+#include "auth/auth_objects.h"
+#include "auth/passwords.h"
+#include "auth/redirects.h"
+#include "util/random.h"
+#include "util/time.h"
+
+namespace quill::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr size_t kMinPasswordLength = 6;
+constexpr int64_t kConfirmationLifetimeMicros = 24LL * 3600 * 1'000'000;
+
+tl::unexpected<AuthFailure> failure(int status, std::string code, std::string message,
+                                    json extra = json::object()) {
+  return tl::unexpected(AuthFailure{status, std::move(code), std::move(message), std::move(extra)});
+}
+
+tl::expected<json, AuthFailure> jsonBody(const Request& request) {
+  if (request.body.empty()) return json::object();
+  json body = json::parse(request.body, nullptr, false);
+  if (!body.is_object()) {
+    return failure(400, "bad_json", "Could not parse request body as JSON");
+  }
+  return body;
+}
+
+std::string stringField(const json& body, const char* key) {
+  const auto it = body.find(key);
+  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string lowerTrimmed(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+  text.erase(0, start);
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+bool plausibleEmail(const std::string& email) {
+  const size_t at = email.find('@');
+  if (email.size() > 255 || at == 0 || at == std::string::npos) return false;
+  if (email.find('@', at + 1) != std::string::npos) return false;
+  const std::string domain = email.substr(at + 1);
+  const size_t dot = domain.find('.');
+  if (dot == 0 || dot == std::string::npos || domain.back() == '.') return false;
+  for (unsigned char ch : email) {
+    if (ch <= ' ' || ch == 0x7f || ch == '<' || ch == '>' || ch == '"' || ch == ',') return false;
+  }
+  return true;
+}
+
+size_t characterCount(const std::string& utf8) {
+  size_t count = 0;
+  for (unsigned char ch : utf8) count += (ch & 0xC0) != 0x80;
+  return count;
+}
+
+std::string formEncode(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char ch : text) {
+    if (std::isalnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+      out += static_cast<char>(ch);
+    } else {
+      out += '%';
+      out += hex[ch >> 4];
+      out += hex[ch & 15];
+    }
+  }
+  return out;
+}
+
+Response redirectTo(const std::string& location) {
+  Response r = Response::empty(303);
+  r.setHeader("Location", location);
+  return r;
+}
+
+}  // namespace
+
+AuthService::AuthService(Storage& storage, Keys keys, AuthOptions options)
+    : storage_(storage), keys_(std::move(keys)), options_(std::move(options)) {}
+
+Response AuthService::handle(const Request& request, std::string_view route) {
+  if (route == "/health") return Response::json(200, {{"status", "ok"}});
+  if (route == "/verify" && request.method == "GET") return verify(request);
+  auto caller = resolveCaller(request, keys_, nowSeconds());
+  if (!caller && caller.error().kind != CallerFailure::Kind::BadToken) {
+    return apiKeyFailureResponse(caller.error());
+  }
+  Outcome outcome = failure(404, "not_found", "Not found");
+  if (route == "/settings" && request.method == "GET") {
+    outcome = settings();
+  } else if (route == "/signup" && request.method == "POST") {
+    outcome = signup(request);
+  } else if (route == "/token" && request.method == "POST") {
+    outcome = token(request);
+  } else if (route == "/user" && request.method == "GET") {
+    outcome = currentUser(request);
+  } else if (route == "/logout" && request.method == "POST") {
+    outcome = logout(request);
+  } else if (route == "/resend" && request.method == "POST") {
+    outcome = resend(request);
+  }
+  if (outcome) return *outcome;
+  const AuthFailure& f = outcome.error();
+  const bool versioned = request.header("x-supabase-api-version").value_or("") >= "2024-01-01";
+  json body = versioned ? json{{"code", f.code}, {"message", f.message}}
+                        : json{{"code", f.status}, {"error_code", f.code}, {"msg", f.message}};
+  body.update(f.extra);
+  Response r = Response::json(f.status, body);
+  r.setHeader("x-sb-error-code", f.code);
+  if (versioned) r.setHeader("X-Supabase-Api-Version", "2024-01-01");
+  return r;
+}
+
+AuthService::Outcome AuthService::signup(const Request& request) {
+  auto body = jsonBody(request);
+  if (!body) return tl::unexpected(body.error());
+  const std::string email = lowerTrimmed(stringField(*body, "email"));
+  const std::string password = stringField(*body, "password");
+  if (!plausibleEmail(email)) {
+    return failure(400, "validation_failed", "Unable to validate email address: invalid format");
+  }
+  if (password.empty()) return failure(400, "validation_failed", "Signup requires a valid password");
+  if (characterCount(password) < kMinPasswordLength) {
+    return failure(422, "weak_password", "Password should be at least 6 characters.",
+                   {{"weak_password", {{"reasons", {"length"}}}}});
+  }
+  const std::string redirect = request.param("redirect_to").value_or("");
+  const json metadata = body->contains("data") && (*body)["data"].is_object() ? (*body)["data"]
+                                                                              : json::object();
+  const std::string hash = hashPassword(password);  // slow: before any lock is taken
+
+  const int64_t now = nowMicros();
+  UserRecord user{randomUuid(), email, hash, std::nullopt, std::nullopt, std::nullopt,
+                  "", metadata.dump(), now, now};
+  if (options_.autoConfirm) user.emailConfirmedAt = now;
+  std::optional<MailMessage> mail;
+  if (!options_.autoConfirm) mail = prepareConfirmation(user, redirect);
+
+  auto tx = storage_.begin();
+  if (auto existing = tx->userByEmail(email)) {
+    if (options_.autoConfirm) return failure(422, "user_already_exists", "User already registered");
+    if (existing->emailConfirmedAt) return Response::json(200, decoyUserJson(email));
+    mail = prepareConfirmation(*existing, redirect);
+    tx->updateUser(*existing);
+    tx->commit();
+    writeToOutbox(options_.outboxDir, *mail);
+    return Response::json(200, userJson(*existing));
+  }
+  tx->insertUser(user);
+  const TableDef& profiles = *findTable("profiles");
+  const std::string stamp = formatTableTimestamp(now);
+  tx->insert(profiles, makeRow(profiles, {{"id", user.id}, {"email", email},
+                                          {"created_at", stamp}, {"updated_at", stamp}}));
+  if (options_.autoConfirm) {
+    json session = startSession(*tx, user);
+    tx->commit();
+    return Response::json(200, session);
+  }
+  tx->commit();
+  writeToOutbox(options_.outboxDir, *mail);
+  return Response::json(200, userJson(user));
+}
+
+AuthService::Outcome AuthService::token(const Request& request) {
+  auto body = jsonBody(request);
+  if (!body) return tl::unexpected(body.error());
+  const std::string grant = request.param("grant_type").value_or("");
+  if (grant == "password") return passwordGrant(*body);
+  if (grant == "refresh_token") return refreshGrant(*body);
+  return failure(400, "invalid_credentials", "unsupported_grant_type");
+}
+
+AuthService::Outcome AuthService::passwordGrant(const json& body) {
+  const std::string email = lowerTrimmed(stringField(body, "email"));
+  const std::string password = stringField(body, "password");
+  std::optional<UserRecord> user;
+  {
+    auto tx = storage_.begin();
+    user = tx->userByEmail(email);
+  }
+  const bool matches = user ? verifyPassword(password, user->passwordHash)
+                            : (verifyAgainstDecoy(password), false);
+  if (!matches) return failure(400, "invalid_credentials", "Invalid login credentials");
+  if (!user->emailConfirmedAt) return failure(400, "email_not_confirmed", "Email not confirmed");
+  auto tx = storage_.begin();
+  user = tx->userById(user->id);
+  if (!user) return failure(400, "invalid_credentials", "Invalid login credentials");
+  user->lastSignInAt = nowMicros();
+  tx->updateUser(*user);
+  json session = startSession(*tx, *user);
+  tx->commit();
+  return Response::json(200, session);
+}
+
+AuthService::Outcome AuthService::refreshGrant(const json& body) {
+  const std::string presented = stringField(body, "refresh_token");
+  if (presented.size() < 12) return failure(400, "validation_failed", "Refresh token is not valid");
+  auto tx = storage_.begin();
+  const auto record = tx->refreshToken(sha256Hex(presented));
+  if (!record || !tx->sessionExists(record->sessionId)) {
+    return failure(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+  }
+  if (record->used) {
+    // A rotated token came back: whoever holds the chain is not trusted any more.
+    tx->deleteSession(record->sessionId);
+    tx->commit();
+    return failure(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
+  }
+  const auto user = tx->userById(record->userId);
+  if (!user) {
+    return failure(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+  }
+  tx->markRefreshTokenUsed(record->tokenHash);
+  const IssuedSession issued{record->sessionId, randomHexToken(16)};
+  tx->insertRefreshToken({sha256Hex(issued.refreshToken), issued.sessionId, user->id, false,
+                          nowMicros()});
+  tx->commit();
+  return Response::json(200, sessionJson(*user, issued, keys_.jwtSecret, nowSeconds()));
+}
+
+tl::expected<json, AuthFailure> AuthService::requireUserToken(const Request& request) {
+  const std::string token = bearerToken(request);
+  if (token.empty() || token == keys_.anonKey) {
+    return failure(401, "no_authorization", "This endpoint requires a valid Bearer token");
+  }
+  auto claims = verifyJwt(token, keys_.jwtSecret, nowSeconds());
+  if (!claims || claims->value("role", "") != "authenticated") {
+    return failure(403, "bad_jwt", "invalid JWT: unable to parse or verify signature");
+  }
+  auto tx = storage_.begin();
+  if (!tx->sessionExists(claims->value("session_id", ""))) {
+    return failure(403, "session_not_found", "Session from session_id claim in JWT does not exist");
+  }
+  if (!tx->userById(claims->value("sub", ""))) {
+    return failure(403, "user_not_found", "User from sub claim in JWT does not exist");
+  }
+  return *claims;
+}
+
+AuthService::Outcome AuthService::currentUser(const Request& request) {
+  auto claims = requireUserToken(request);
+  if (!claims) return tl::unexpected(claims.error());
+  auto tx = storage_.begin();
+  const auto user = tx->userById(claims->value("sub", ""));
+  if (!user) return failure(403, "user_not_found", "User from sub claim in JWT does not exist");
+  return Response::json(200, userJson(*user));
+}
+
+AuthService::Outcome AuthService::logout(const Request& request) {
+  auto claims = requireUserToken(request);
+  if (!claims) return tl::unexpected(claims.error());
+  const std::string scope = request.param("scope").value_or("global");
+  const std::string userId = claims->value("sub", "");
+  const std::string sessionId = claims->value("session_id", "");
+  auto tx = storage_.begin();
+  if (scope == "local") {
+    tx->deleteSession(sessionId);
+  } else if (scope == "others") {
+    tx->deleteUserSessions(userId, sessionId);
+  } else if (scope == "global") {
+    tx->deleteUserSessions(userId, std::nullopt);
+  } else {
+    return failure(400, "validation_failed", "Unsupported logout scope \"" + scope + "\"");
+  }
+  tx->commit();
+  return Response::empty(204);
+}
+
+AuthService::Outcome AuthService::resend(const Request& request) {
+  auto body = jsonBody(request);
+  if (!body) return tl::unexpected(body.error());
+  const std::string type = stringField(*body, "type");
+  if (type != "signup") return Response::json(200, json::object());
+  auto tx = storage_.begin();
+  auto user = tx->userByEmail(lowerTrimmed(stringField(*body, "email")));
+  if (!user || user->emailConfirmedAt) return Response::json(200, json::object());
+  const MailMessage mail = prepareConfirmation(*user, request.param("redirect_to").value_or(""));
+  tx->updateUser(*user);
+  tx->commit();
+  writeToOutbox(options_.outboxDir, mail);
+  return Response::json(200, json::object());
+}
+
+Response AuthService::verify(const Request& request) {
+  const std::string target = allowedRedirect(request.param("redirect_to").value_or(""),
+                                             options_.siteUrl);
+  auto fail = [&] {
+    const std::string fragment =
+        "error=access_denied&error_code=otp_expired&"
+        "error_description=Email+link+is+invalid+or+has+expired&sb=";
+    if (target.empty()) return Response::json(403, {{"error", "Email link is invalid or has expired"}});
+    return redirectTo(target + "#" + fragment);
+  };
+  const std::string token = request.param("token").value_or("");
+  if (token.empty() || request.param("type").value_or("signup") != "signup") return fail();
+  auto tx = storage_.begin();
+  auto user = tx->userByConfirmationToken(sha256Hex(token));
+  const int64_t now = nowMicros();
+  if (!user || !user->confirmationSentAt ||
+      now - *user->confirmationSentAt > kConfirmationLifetimeMicros) {
+    return fail();
+  }
+  user->emailConfirmedAt = now;
+  user->confirmationTokenHash.clear();
+  user->lastSignInAt = now;
+  user->updatedAt = now;
+  tx->updateUser(*user);
+  const json session = startSession(*tx, *user);
+  tx->commit();
+  if (target.empty()) return Response::json(200, {{"message", "Email confirmed"}});
+  return redirectTo(target + "#access_token=" + session["access_token"].get<std::string>() +
+                    "&expires_at=" + std::to_string(session["expires_at"].get<int64_t>()) +
+                    "&expires_in=" + std::to_string(kAccessTokenSeconds) + "&refresh_token=" +
+                    session["refresh_token"].get<std::string>() +
+                    "&sb=&token_type=bearer&type=signup");
+}
+
+Response AuthService::settings() const {
+  return Response::json(200, {{"external", {{"email", true}, {"phone", false},
+                                            {"anonymous_users", false}}},
+                              {"disable_signup", false},
+                              {"mailer_autoconfirm", options_.autoConfirm},
+                              {"phone_autoconfirm", false},
+                              {"sms_provider", ""},
+                              {"saml_enabled", false}});
+}
+
+MailMessage AuthService::prepareConfirmation(UserRecord& user,
+                                             const std::string& redirectTo) const {
+  const std::string token = randomHexToken(24);
+  user.confirmationTokenHash = sha256Hex(token);
+  user.confirmationSentAt = nowMicros();
+  std::string link = options_.publicUrl + "/auth/v1/verify?token=" + token + "&type=signup";
+  if (!redirectTo.empty()) link += "&redirect_to=" + formEncode(redirectTo);
+  return MailMessage{user.email, "Confirmez votre inscription",
+                     "Bienvenue sur Quillmarke !\r\n\r\nConfirmez votre adresse en ouvrant ce "
+                     "lien :\r\n" + link + "\r\n"};
+}
+
+json AuthService::startSession(Transaction& tx, const UserRecord& user) {
+  const IssuedSession issued{randomUuid(), randomHexToken(16)};
+  const int64_t now = nowMicros();
+  tx.insertSession(issued.sessionId, user.id, now);
+  tx.insertRefreshToken({sha256Hex(issued.refreshToken), issued.sessionId, user.id, false, now});
+  return sessionJson(user, issued, keys_.jwtSecret, nowSeconds());
+}
+
+}  // namespace quill::server

@@ -1,0 +1,66 @@
+// AuthService answers /auth/v1: sign-up, password and refresh-token grants (with rotation and
+// reuse detection), the current user, sign-out, confirmation mail (outbox) and its link.
+// Errors use the GoTrue shapes. Stateless apart from storage; called on worker threads.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "auth/caller.h"
+#include "auth/outbox.h"
+#include "db/storage.h"
+#include "http/message.h"
+
+namespace quill::server {
+
+struct AuthOptions {
+  bool autoConfirm = false;
+  std::filesystem::path outboxDir;  // confirmation mails are written here as .eml
+  std::string publicUrl;            // base of the links in mails ("http://127.0.0.1:54321")
+  std::string siteUrl;              // where confirmation links land when no allowed redirect_to
+};
+
+// A GoTrue error: HTTP status, error_code, message, and extra body fields (weak_password).
+struct AuthFailure {
+  int status;
+  std::string code;
+  std::string message;
+  nlohmann::json extra = nlohmann::json::object();
+};
+
+class AuthService {
+ public:
+  AuthService(Storage& storage, Keys keys, AuthOptions options);
+
+  // Handles a request whose path is /auth/v1 + `route` (e.g. "/signup"). The API key has not
+  // been checked yet: open routes (health, verify) do not need it.
+  Response handle(const Request& request, std::string_view route);
+
+ private:
+  using Outcome = tl::expected<Response, AuthFailure>;
+
+  Outcome signup(const Request& request);
+  Outcome token(const Request& request);
+  Outcome passwordGrant(const nlohmann::json& body);
+  Outcome refreshGrant(const nlohmann::json& body);
+  Outcome currentUser(const Request& request);
+  Outcome logout(const Request& request);
+  Outcome resend(const Request& request);
+  Response verify(const Request& request);
+  Response settings() const;
+
+  // Resolves the bearer access token of /user and /logout to its claims.
+  tl::expected<nlohmann::json, AuthFailure> requireUserToken(const Request& request);
+  // Puts a new confirmation token on the record and returns the mail carrying its link
+  // (written to the outbox once the record is committed).
+  MailMessage prepareConfirmation(UserRecord& user, const std::string& redirectTo) const;
+  // Creates a session with its first refresh token inside the transaction.
+  nlohmann::json startSession(Transaction& tx, const UserRecord& user);
+
+  Storage& storage_;
+  Keys keys_;
+  AuthOptions options_;
+};
+
+}  // namespace quill::server

@@ -1,0 +1,42 @@
+// The table registry: every table and read view the REST layer serves, described as data
+// (columns with types, primary key, owner column). Both storage engines create their tables
+// from it and the REST layer checks every column name against it. Immutable; any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill::server {
+
+enum class ColumnType { Text, Integer, Boolean, Json, Timestamp };
+
+enum class ColumnDefault { None, Now, One, EmptyJsonArray, RandomUuid };
+
+struct ColumnDef {
+  std::string name;
+  ColumnType type;
+  ColumnDefault fallback = ColumnDefault::None;  // value given on insert when the key is absent
+};
+
+struct TableDef {
+  std::string name;              // name on the wire: /rest/v1/<name>
+  std::string storageName;       // table holding the rows (a view reads its base table)
+  std::vector<ColumnDef> columns;
+  std::string primaryKey;
+  std::string ownerColumn;       // rows belong to the user whose id is in this column
+  bool readOnly = false;         // views
+
+  const ColumnDef* column(std::string_view columnName) const;
+  size_t columnIndex(std::string_view columnName) const;  // npos-like: columns.size() if absent
+};
+
+// Every table the server stores (views excluded), in creation order.
+const std::vector<TableDef>& storedTables();
+// The table or view served under this name, or nullptr.
+const TableDef* findTable(std::string_view name);
+
+// PostgreSQL type name of a column type, for messages and realtime column lists.
+std::string_view postgresTypeName(ColumnType type);
+
+}  // namespace quill::server

@@ -1,0 +1,406 @@
+// SQLite engine (see sqlite_storage.h). SQL text is built only from registry names (quoted
+// identifiers) and placeholders; every value is bound.
+#include "db/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <set>
+
+#include "db/sqlite_statement.h"
+
+namespace quill::server {
+namespace {
+
+std::string sqlIdentifier(std::string_view identifier) {
+  std::string out = "\"";
+  for (char ch : identifier) {
+    out += ch;
+    if (ch == '"') out += '"';
+  }
+  return out + "\"";
+}
+
+std::string_view sqliteType(ColumnType type) {
+  switch (type) {
+    case ColumnType::Integer:
+    case ColumnType::Boolean: return "INTEGER";
+    default: return "TEXT";
+  }
+}
+
+std::string columnList(const TableDef& table) {
+  std::string out;
+  for (const auto& c : table.columns) out += (out.empty() ? "" : ", ") + sqlIdentifier(c.name);
+  return out;
+}
+
+// Appends the SQL of a predicate to `sql` and its values to `params`.
+void appendPredicate(const Predicate& p, std::string& sql, std::vector<SqlValue>& params);
+
+void appendCondition(const Condition& c, std::string& sql, std::vector<SqlValue>& params) {
+  const std::string col = sqlIdentifier(c.column);
+  auto binary = [&](const char* op) {
+    sql += col + " " + op + " ?";
+    params.push_back(c.values.at(0));
+  };
+  switch (c.op) {
+    case CompareOp::Eq: return binary("=");
+    case CompareOp::Neq: return binary("<>");
+    case CompareOp::Gt: return binary(">");
+    case CompareOp::Gte: return binary(">=");
+    case CompareOp::Lt: return binary("<");
+    case CompareOp::Lte: return binary("<=");
+    case CompareOp::Like:
+      sql += col + " LIKE ? ESCAPE '\\'";
+      params.push_back(c.values.at(0));
+      return;
+    case CompareOp::ILike:
+      sql += "lower(" + col + ") LIKE lower(?) ESCAPE '\\'";
+      params.push_back(c.values.at(0));
+      return;
+    case CompareOp::In: {
+      if (c.values.empty()) {
+        sql += "0";
+        return;
+      }
+      sql += col + " IN (";
+      for (size_t i = 0; i < c.values.size(); ++i) sql += i ? ", ?" : "?";
+      sql += ")";
+      params.insert(params.end(), c.values.begin(), c.values.end());
+      return;
+    }
+    case CompareOp::IsNull: sql += col + " IS NULL"; return;
+    case CompareOp::IsTrue: sql += col + " IS 1"; return;
+    case CompareOp::IsFalse: sql += col + " IS 0"; return;
+  }
+}
+
+void appendPredicate(const Predicate& p, std::string& sql, std::vector<SqlValue>& params) {
+  if (p.negated) sql += "NOT ";
+  sql += "(";
+  if (p.kind == Predicate::Kind::Condition) {
+    appendCondition(p.condition, sql, params);
+  } else if (p.children.empty()) {
+    sql += p.kind == Predicate::Kind::And ? "1" : "0";
+  } else {
+    const char* glue = p.kind == Predicate::Kind::And ? " AND " : " OR ";
+    for (size_t i = 0; i < p.children.size(); ++i) {
+      if (i) sql += glue;
+      appendPredicate(p.children[i], sql, params);
+    }
+  }
+  sql += ")";
+}
+
+std::string orderClause(const std::vector<OrderTerm>& order) {
+  std::string out;
+  for (const auto& term : order) {
+    out += out.empty() ? " ORDER BY " : ", ";
+    out += sqlIdentifier(term.column) + (term.descending ? " DESC" : " ASC") +
+           (term.nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+  }
+  return out;
+}
+
+std::vector<Row> collect(SqliteStatement& statement) {
+  std::vector<Row> rows;
+  while (statement.step()) rows.push_back(statement.row());
+  return rows;
+}
+
+std::optional<int64_t> optionalInt(const SqlValue& v) {
+  if (const auto* n = std::get_if<int64_t>(&v)) return *n;
+  return std::nullopt;
+}
+
+SqlValue fromOptional(const std::optional<int64_t>& v) {
+  return v ? SqlValue{*v} : SqlValue{std::monostate{}};
+}
+
+std::string text(const SqlValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  return {};
+}
+
+constexpr const char* kUserColumns =
+    "id, email, password_hash, email_confirmed_at, confirmation_sent_at, last_sign_in_at, "
+    "confirmation_token_hash, user_metadata, created_at, updated_at";
+
+UserRecord userFromRow(const Row& r) {
+  return UserRecord{text(r[0]),        text(r[1]),        text(r[2]),
+                    optionalInt(r[3]), optionalInt(r[4]), optionalInt(r[5]),
+                    text(r[6]),        text(r[7]),        optionalInt(r[8]).value_or(0),
+                    optionalInt(r[9]).value_or(0)};
+}
+
+class SqliteTransaction : public Transaction {
+ public:
+  SqliteTransaction(sqlite3* db, std::unique_lock<std::mutex> lock)
+      : db_(db), lock_(std::move(lock)) {
+    sqliteExec(db_, "BEGIN IMMEDIATE");
+  }
+  ~SqliteTransaction() override {
+    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
+  void commit() override {
+    sqliteExec(db_, "COMMIT");
+    done_ = true;
+  }
+
+  std::vector<Row> select(const TableDef& table, const RowQuery& query) override {
+    std::vector<SqlValue> params;
+    std::string sql = "SELECT " + columnList(table) + " FROM " + sqlIdentifier(table.storageName) +
+                      " WHERE ";
+    appendPredicate(query.where, sql, params);
+    sql += orderClause(query.order);
+    sql += " LIMIT ? OFFSET ?";
+    params.emplace_back(query.limit.value_or(-1));
+    params.emplace_back(query.offset);
+    SqliteStatement statement(db_, sql);
+    statement.bindAll(params);
+    return collect(statement);
+  }
+
+  int64_t count(const TableDef& table, const Predicate& where) override {
+    std::vector<SqlValue> params;
+    std::string sql = "SELECT count(*) FROM " + sqlIdentifier(table.storageName) + " WHERE ";
+    appendPredicate(where, sql, params);
+    SqliteStatement statement(db_, sql);
+    statement.bindAll(params);
+    statement.step();
+    return optionalInt(statement.column(0)).value_or(0);
+  }
+
+  void insert(const TableDef& table, const Row& row) override {
+    std::string placeholders;
+    for (size_t i = 0; i < table.columns.size(); ++i) placeholders += i ? ", ?" : "?";
+    SqliteStatement statement(db_, "INSERT INTO " + sqlIdentifier(table.storageName) + " (" +
+                                       columnList(table) + ") VALUES (" + placeholders + ")");
+    statement.bindAll(row);
+    statement.step();
+  }
+
+  std::vector<Row> update(const TableDef& table, const Predicate& where,
+                          const Assignments& changes) override {
+    if (changes.empty()) return select(table, RowQuery{where, {}, std::nullopt, 0});
+    std::vector<SqlValue> params;
+    std::string sql = "UPDATE " + sqlIdentifier(table.storageName) + " SET ";
+    for (size_t i = 0; i < changes.size(); ++i) {
+      sql += (i ? ", " : "") + sqlIdentifier(changes[i].first) + " = ?";
+      params.push_back(changes[i].second);
+    }
+    sql += " WHERE ";
+    appendPredicate(where, sql, params);
+    sql += " RETURNING " + columnList(table);
+    SqliteStatement statement(db_, sql);
+    statement.bindAll(params);
+    return collect(statement);
+  }
+
+  std::vector<Row> remove(const TableDef& table, const Predicate& where) override {
+    std::vector<SqlValue> params;
+    std::string sql = "DELETE FROM " + sqlIdentifier(table.storageName) + " WHERE ";
+    appendPredicate(where, sql, params);
+    sql += " RETURNING " + columnList(table);
+    SqliteStatement statement(db_, sql);
+    statement.bindAll(params);
+    return collect(statement);
+  }
+
+  std::optional<UserRecord> userByEmail(const std::string& email) override {
+    return userWhere("email = ?", email);
+  }
+  std::optional<UserRecord> userById(const std::string& id) override {
+    return userWhere("id = ?", id);
+  }
+  std::optional<UserRecord> userByConfirmationToken(const std::string& tokenHash) override {
+    if (tokenHash.empty()) return std::nullopt;
+    return userWhere("confirmation_token_hash = ?", tokenHash);
+  }
+
+  void insertUser(const UserRecord& u) override {
+    SqliteStatement statement(db_, std::string("INSERT INTO auth_users (") + kUserColumns +
+                                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    bindUser(statement, u);
+    statement.step();
+  }
+
+  void updateUser(const UserRecord& u) override {
+    SqliteStatement statement(
+        db_,
+        "UPDATE auth_users SET email = ?, password_hash = ?, email_confirmed_at = ?, "
+        "confirmation_sent_at = ?, last_sign_in_at = ?, confirmation_token_hash = ?, "
+        "user_metadata = ?, created_at = ?, updated_at = ? WHERE id = ?");
+    statement.bind(u.email).bind(u.passwordHash).bind(fromOptional(u.emailConfirmedAt));
+    statement.bind(fromOptional(u.confirmationSentAt)).bind(fromOptional(u.lastSignInAt));
+    statement.bind(u.confirmationTokenHash).bind(u.userMetadata).bind(u.createdAt);
+    statement.bind(u.updatedAt).bind(u.id);
+    statement.step();
+  }
+
+  void insertSession(const std::string& sessionId, const std::string& userId,
+                     int64_t createdAt) override {
+    SqliteStatement statement(db_,
+                              "INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)");
+    statement.bind(sessionId).bind(userId).bind(createdAt);
+    statement.step();
+  }
+
+  bool sessionExists(const std::string& sessionId) override {
+    SqliteStatement statement(db_, "SELECT 1 FROM auth_sessions WHERE id = ?");
+    statement.bind(sessionId);
+    return statement.step();
+  }
+
+  void deleteSession(const std::string& sessionId) override {
+    run("DELETE FROM auth_refresh_tokens WHERE session_id = ?", {sessionId});
+    run("DELETE FROM auth_sessions WHERE id = ?", {sessionId});
+  }
+
+  void deleteUserSessions(const std::string& userId,
+                          const std::optional<std::string>& keep) override {
+    const SqlValue kept = keep ? SqlValue{*keep} : SqlValue{std::string()};
+    run("DELETE FROM auth_refresh_tokens WHERE user_id = ? AND session_id <> ?", {userId, kept});
+    run("DELETE FROM auth_sessions WHERE user_id = ? AND id <> ?", {userId, kept});
+  }
+
+  void insertRefreshToken(const RefreshTokenRecord& t) override {
+    run("INSERT INTO auth_refresh_tokens (token_hash, session_id, user_id, used, created_at) "
+        "VALUES (?, ?, ?, ?, ?)",
+        {t.tokenHash, t.sessionId, t.userId, int64_t{t.used ? 1 : 0}, t.createdAt});
+  }
+
+  std::optional<RefreshTokenRecord> refreshToken(const std::string& tokenHash) override {
+    SqliteStatement statement(db_,
+                              "SELECT token_hash, session_id, user_id, used, created_at "
+                              "FROM auth_refresh_tokens WHERE token_hash = ?");
+    statement.bind(tokenHash);
+    if (!statement.step()) return std::nullopt;
+    const Row r = statement.row();
+    return RefreshTokenRecord{text(r[0]), text(r[1]), text(r[2]),
+                              optionalInt(r[3]).value_or(0) != 0, optionalInt(r[4]).value_or(0)};
+  }
+
+  void markRefreshTokenUsed(const std::string& tokenHash) override {
+    run("UPDATE auth_refresh_tokens SET used = 1 WHERE token_hash = ?", {tokenHash});
+  }
+
+ private:
+  std::optional<UserRecord> userWhere(const char* condition, const std::string& value) {
+    SqliteStatement statement(
+        db_, std::string("SELECT ") + kUserColumns + " FROM auth_users WHERE " + condition);
+    statement.bind(value);
+    if (!statement.step()) return std::nullopt;
+    return userFromRow(statement.row());
+  }
+
+  static void bindUser(SqliteStatement& s, const UserRecord& u) {
+    s.bind(u.id).bind(u.email).bind(u.passwordHash).bind(fromOptional(u.emailConfirmedAt));
+    s.bind(fromOptional(u.confirmationSentAt)).bind(fromOptional(u.lastSignInAt));
+    s.bind(u.confirmationTokenHash).bind(u.userMetadata).bind(u.createdAt).bind(u.updatedAt);
+  }
+
+  void run(const std::string& sql, const std::vector<SqlValue>& params) {
+    SqliteStatement statement(db_, sql);
+    statement.bindAll(params);
+    while (statement.step()) {
+    }
+  }
+
+  sqlite3* db_;
+  std::unique_lock<std::mutex> lock_;
+  bool done_ = false;
+};
+
+std::set<std::string> existingColumns(sqlite3* db, const std::string& table) {
+  std::set<std::string> names;
+  SqliteStatement statement(db, "SELECT name FROM pragma_table_info(?)");
+  statement.bind(table);
+  while (statement.step()) names.insert(text(statement.column(0)));
+  return names;
+}
+
+// Creates each registry table, adds columns a newer registry declares, indexes owner columns.
+void createRegistryTables(sqlite3* db) {
+  for (const auto& table : storedTables()) {
+    std::string columns;
+    for (const auto& c : table.columns) {
+      columns += (columns.empty() ? "" : ", ") + sqlIdentifier(c.name) + " " +
+                 std::string(sqliteType(c.type)) +
+                 (c.name == table.primaryKey ? " PRIMARY KEY NOT NULL" : "");
+    }
+    sqliteExec(db, "CREATE TABLE IF NOT EXISTS " + sqlIdentifier(table.storageName) + " (" + columns +
+                       ")");
+    const auto present = existingColumns(db, table.storageName);
+    for (const auto& c : table.columns) {
+      if (present.count(c.name)) continue;
+      sqliteExec(db, "ALTER TABLE " + sqlIdentifier(table.storageName) + " ADD COLUMN " + sqlIdentifier(c.name) +
+                         " " + std::string(sqliteType(c.type)));
+    }
+    if (table.ownerColumn != table.primaryKey) {
+      sqliteExec(db, "CREATE INDEX IF NOT EXISTS " + sqlIdentifier(table.storageName + "_owner_idx") +
+                         " ON " + sqlIdentifier(table.storageName) + " (" + sqlIdentifier(table.ownerColumn) +
+                         ")");
+    }
+  }
+}
+
+void createAccountTables(sqlite3* db) {
+  sqliteExec(db,
+             "CREATE TABLE IF NOT EXISTS auth_users (id TEXT PRIMARY KEY NOT NULL, "
+             "email TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL, email_confirmed_at INTEGER, "
+             "confirmation_sent_at INTEGER, last_sign_in_at INTEGER, "
+             "confirmation_token_hash TEXT NOT NULL DEFAULT '', user_metadata TEXT NOT NULL, "
+             "created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL);"
+             "CREATE TABLE IF NOT EXISTS auth_sessions (id TEXT PRIMARY KEY NOT NULL, "
+             "user_id TEXT NOT NULL, created_at INTEGER NOT NULL);"
+             "CREATE INDEX IF NOT EXISTS auth_sessions_user_idx ON auth_sessions (user_id);"
+             "CREATE TABLE IF NOT EXISTS auth_refresh_tokens (token_hash TEXT PRIMARY KEY NOT NULL, "
+             "session_id TEXT NOT NULL, user_id TEXT NOT NULL, used INTEGER NOT NULL, "
+             "created_at INTEGER NOT NULL);"
+             "CREATE INDEX IF NOT EXISTS auth_refresh_session_idx ON auth_refresh_tokens "
+             "(session_id);");
+}
+
+class SqliteStorage : public Storage {
+ public:
+  explicit SqliteStorage(const std::filesystem::path& file) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+      const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw std::runtime_error("cannot open database " + file.string() + ": " + reason);
+    }
+    try {
+      sqlite3_busy_timeout(db_, 5000);
+      sqliteExec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                      "PRAGMA case_sensitive_like=ON;");
+      sqliteExec(db_, "BEGIN IMMEDIATE");
+      createRegistryTables(db_);
+      createAccountTables(db_);
+      sqliteExec(db_, "COMMIT");
+    } catch (const std::exception& e) {
+      sqlite3_close(db_);
+      throw std::runtime_error("cannot prepare database " + file.string() + ": " + e.what());
+    }
+  }
+  ~SqliteStorage() override { sqlite3_close(db_); }
+
+  std::unique_ptr<Transaction> begin() override {
+    return std::make_unique<SqliteTransaction>(db_, std::unique_lock<std::mutex>(mutex_));
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> openSqliteStorage(const std::filesystem::path& file) {
+  return std::make_unique<SqliteStorage>(file);
+}
+
+}  // namespace quill::server

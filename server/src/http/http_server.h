@@ -1,0 +1,46 @@
+// HttpServer: the HTTP/1.1 listener (Boost.Beast, keep-alive). One I/O thread does all socket
+// work; each decoded request runs on a worker pool so slow handlers (password hashing, SQLite)
+// never stall other connections. Owned by the Server; start/stop from any one thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "http/message.h"
+
+namespace quill::server {
+
+class HttpServer {
+ public:
+  using Handler = std::function<Response(const Request&)>;
+  using LogSink = std::function<void(const std::string& line)>;
+
+  struct Options {
+    std::string host = "127.0.0.1";
+    uint16_t port = 0;            // 0 picks a free port
+    int workerThreads = 2;
+    size_t bodyLimit = 16 * 1024 * 1024;
+    LogSink log;                  // one structured line per request; empty: no request log
+  };
+
+  HttpServer(Options options, Handler handler);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds the listening socket (port() is known after). Throws std::runtime_error on failure.
+  void bind();
+  // Starts accepting on the I/O thread and the workers.
+  void start();
+  uint16_t port() const;
+  // Stops accepting, lets in-flight requests finish their response, closes idle connections.
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace quill::server

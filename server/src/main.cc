@@ -1,0 +1,146 @@
+// quill-marke-server: the command-line entry. Reads flags and QUILL_* environment variables,
+// starts the Server, prints "listening on http://HOST:PORT" once bound, and stops gracefully on
+// SIGINT or SIGTERM. Signals are taken synchronously on the main thread (sigwait).
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "quill/server/server.h"
+
+namespace {
+
+using quill::server::ServerConfig;
+
+constexpr const char* kUsage = R"(Usage: quill-marke-server [options]
+
+Options (each also read from the environment variable shown; a flag wins):
+  --listen HOST:PORT   address to serve on (QUILL_LISTEN, default 127.0.0.1:54321; port 0 picks
+                       a free port)
+  --data-dir DIR       database, generated secrets, anon-key and mail outbox
+                       (QUILL_DATA_DIR, default ./quill-data)
+  --auto-confirm       sign-up returns a session at once, no confirmation mail
+                       (QUILL_AUTO_CONFIRM=1)
+  --site-url URL       where confirmation links land when redirect_to is not allowed
+                       (QUILL_SITE_URL)
+  --public-url URL     base of the links written in mails (QUILL_PUBLIC_URL, default the
+                       listening address)
+  --threads N          request worker threads, at least 2 (QUILL_THREADS, default 2)
+  --help               this text
+
+Environment only:
+  QUILL_JWT_SECRET     secret that signs tokens (at least 32 characters); when unset, one is
+                       generated once and kept in DATA_DIR/jwt-secret (mode 0600)
+)";
+
+struct Listen {
+  std::string host;
+  uint16_t port;
+};
+
+std::optional<Listen> parseListen(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon + 1 == text.size()) return std::nullopt;
+  std::string host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  const std::string portText = text.substr(colon + 1);
+  if (host.empty() || portText.find_first_not_of("0123456789") != std::string::npos ||
+      portText.size() > 5 || std::stoi(portText) > 65535) {
+    return std::nullopt;
+  }
+  return Listen{host, static_cast<uint16_t>(std::stoi(portText))};
+}
+
+bool truthy(const char* value) {
+  const std::string v = value ? value : "";
+  return v == "1" || v == "true" || v == "yes" || v == "on";
+}
+
+std::string fromEnv(const char* name, std::string fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+
+[[noreturn]] void usageError(const std::string& message) {
+  std::cerr << "quill-marke-server: " << message << "\n\n" << kUsage;
+  std::exit(2);
+}
+
+ServerConfig parseConfig(int argc, char** argv) {
+  ServerConfig config;
+  std::string listen = fromEnv("QUILL_LISTEN", "127.0.0.1:54321");
+  config.dataDir = fromEnv("QUILL_DATA_DIR", "quill-data");
+  config.autoConfirm = truthy(std::getenv("QUILL_AUTO_CONFIRM"));
+  config.jwtSecret = fromEnv("QUILL_JWT_SECRET", "");
+  config.siteUrl = fromEnv("QUILL_SITE_URL", "");
+  config.publicUrl = fromEnv("QUILL_PUBLIC_URL", "");
+  std::string threads = fromEnv("QUILL_THREADS", "2");
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usageError(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else if (arg == "--listen") {
+      listen = value();
+    } else if (arg == "--data-dir") {
+      config.dataDir = value();
+    } else if (arg == "--auto-confirm") {
+      config.autoConfirm = true;
+    } else if (arg == "--site-url") {
+      config.siteUrl = value();
+    } else if (arg == "--public-url") {
+      config.publicUrl = value();
+    } else if (arg == "--threads") {
+      threads = value();
+    } else {
+      usageError("unknown option " + arg);
+    }
+  }
+  const auto parsed = parseListen(listen);
+  if (!parsed) usageError("--listen expects HOST:PORT, got '" + listen + "'");
+  config.host = parsed->host;
+  config.port = parsed->port;
+  if (threads.empty() || threads.find_first_not_of("0123456789") != std::string::npos ||
+      threads.size() > 3) {
+    usageError("--threads expects a number, got '" + threads + "'");
+  }
+  config.threads = std::max(2, std::stoi(threads));
+  if (!config.jwtSecret.empty() && config.jwtSecret.size() < 32) {
+    usageError("QUILL_JWT_SECRET must be at least 32 characters");
+  }
+  config.logRequests = true;
+  return config;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ServerConfig config = parseConfig(argc, argv);
+  // Block the stop signals before any thread starts, so only sigwait below receives them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  quill::server::Server server(std::move(config));
+  try {
+    server.start();
+  } catch (const std::exception& e) {
+    std::cerr << "quill-marke-server: " << e.what() << '\n';
+    return 1;
+  }
+  std::cout << "listening on " << server.url() << std::endl;
+  int received = 0;
+  sigwait(&signals, &received);
+  std::cerr << R"({"level":"info","event":"stopping","signal":)" << received << "}" << std::endl;
+  server.stop();
+  return 0;
+}

@@ -1,0 +1,281 @@
+// RestService verbs (see rest_service.h). Each request runs in one storage transaction; a
+// write that breaks the single-object Accept is rolled back before anything is committed.
+#include "rest/rest_service.h"
+
+#include "rest/prefer.h"
+#include "rest/query_parser.h"
+#include "rest/rest_writes.h"
+#include "rest/values.h"
+#include "util/time.h"
+
+namespace quill::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kObjectMime = "application/vnd.pgrst.object+json";
+
+struct Call {
+  const Request& request;
+  const TableDef& table;
+  Caller caller;
+  ParsedQuery query;
+  Preferences prefer;
+  bool singular = false;
+};
+
+// Rows the caller may see: their own (owner column = user id); none for the anonymous role.
+Predicate ownedBy(const Call& call, Predicate where) {
+  Predicate visible;
+  visible.kind = Predicate::Kind::Or;  // empty OR: no rows
+  if (call.caller.authenticated) {
+    visible = Predicate::leaf(Condition{call.table.ownerColumn, CompareOp::Eq, {call.caller.userId}});
+  }
+  Predicate both;
+  both.kind = Predicate::Kind::And;
+  both.children = {std::move(visible), std::move(where)};
+  return both;
+}
+
+json renderRows(const Call& call, const std::vector<Row>& rows) {
+  json out = json::array();
+  for (const auto& row : rows) {
+    json object = json::object();
+    for (const auto& item : call.query.select) {
+      object[item.outputName] = renderValue(*item.column,
+                                            row[call.table.columnIndex(item.column->name)]);
+    }
+    out.push_back(std::move(object));
+  }
+  return out;
+}
+
+tl::unexpected<RestError> singularMismatch(size_t rows) {
+  return restError(406, "PGRST116", "Cannot coerce the result to a single JSON object",
+                   "The result contains " + std::to_string(rows) + " rows");
+}
+
+// The body for rows: an array, or the single object when asked for.
+Response rowsResponse(const Call& call, int status, const json& rows) {
+  Response r = Response::json(status, call.singular ? rows.at(0) : rows);
+  if (call.singular) r.headers.back().second = std::string(kObjectMime) + "; charset=utf-8";
+  return r;
+}
+
+Response writeResponse(const Call& call, int status, const std::vector<Row>& rows) {
+  Response r = call.prefer.returnMode == "representation" ? rowsResponse(call, status,
+                                                                         renderRows(call, rows))
+                                                          : Response::empty(status);
+  if (status == 200 || status == 201) {
+    r.setHeader("Content-Range", "*/*");
+  }
+  if (!call.prefer.applied.empty()) r.setHeader("Preference-Applied", call.prefer.applied);
+  return r;
+}
+
+Response read(Storage& storage, Call& call) {
+  auto tx = storage.begin();
+  const Predicate where = ownedBy(call, call.query.where);
+  const auto rows =
+      tx->select(call.table, RowQuery{where, call.query.order, call.query.limit, call.query.offset});
+  std::optional<int64_t> total;
+  if (call.prefer.count) total = tx->count(call.table, where);
+  tx.reset();
+  if (call.singular && rows.size() != 1) return restErrorResponse(singularMismatch(rows.size()).value());
+  const int64_t first = call.query.offset;
+  if (total && first > *total) {
+    return restErrorResponse(
+        restError(416, "PGRST103", "Requested range not satisfiable",
+                  "An offset of " + std::to_string(first) + " was requested, but there are only " +
+                      std::to_string(*total) + " rows.")
+            .value());
+  }
+  const std::string totalText = total ? std::to_string(*total) : "*";
+  const int status = total && static_cast<int64_t>(rows.size()) < *total ? 206 : 200;
+  Response r = rowsResponse(call, status, renderRows(call, rows));
+  r.setHeader("Content-Range", rows.empty() ? "*/" + totalText
+                                            : std::to_string(first) + "-" +
+                                                  std::to_string(first + rows.size() - 1) + "/" +
+                                                  totalText);
+  return r;
+}
+
+std::string keyText(const SqlValue& value) {
+  if (const auto* s = std::get_if<std::string>(&value)) return *s;
+  if (const auto* n = std::get_if<int64_t>(&value)) return std::to_string(*n);
+  return "null";
+}
+
+tl::unexpected<RestError> duplicateKey(const TableDef& table, const SqlValue& key) {
+  return restError(409, "23505",
+                   "duplicate key value violates unique constraint \"" + table.name + "_pkey\"",
+                   "Key (" + table.primaryKey + ")=(" + keyText(key) + ") already exists.");
+}
+
+Predicate keyEquals(const TableDef& table, const SqlValue& key) {
+  return Predicate::leaf(Condition{table.primaryKey, CompareOp::Eq, {key}});
+}
+
+struct WriteResult {
+  std::vector<Row> rows;  // representation, payload order
+  bool inserted = false;
+};
+
+// Writes one payload row: a plain insert, or an upsert keyed on the primary key.
+RestResult<bool> writeRow(Transaction& tx, const Call& call, const InsertPayload& payload,
+                          Row row, WriteResult& result) {
+  const TableDef& table = call.table;
+  const SqlValue key = row[table.columnIndex(table.primaryKey)];
+  if (!call.prefer.resolution.empty()) {
+    const auto existing = tx.select(table, RowQuery{keyEquals(table, key), {}, 1, 0});
+    if (!existing.empty()) {
+      const auto& owner = existing[0][table.columnIndex(table.ownerColumn)];
+      if (owner != SqlValue{call.caller.userId}) return rowSecurityViolation(table, call.caller);
+      if (call.prefer.resolution == "ignore-duplicates") return true;
+      Assignments changes;
+      for (const auto& name : payload.keys) changes.emplace_back(name, row[table.columnIndex(name)]);
+      auto updated = tx.update(table, ownedBy(call, keyEquals(table, key)), changes);
+      result.rows.insert(result.rows.end(), updated.begin(), updated.end());
+      return true;
+    }
+  }
+  try {
+    tx.insert(table, row);
+  } catch (const StorageError& e) {
+    if (e.kind == StorageError::Kind::UniqueViolation) return duplicateKey(table, key);
+    throw;
+  }
+  result.inserted = true;
+  result.rows.push_back(std::move(row));
+  return true;
+}
+
+RestResult<Response> insert(Storage& storage, Call& call) {
+  const TableDef& table = call.table;
+  const auto& conflict = call.query.onConflict;
+  if (conflict && (conflict->size() != 1 || conflict->front() != table.primaryKey)) {
+    return restError(400, "42P10",
+                     "there is no unique or exclusion constraint matching the ON CONFLICT "
+                     "specification");
+  }
+  auto payload = parseInsertPayload(table, call.request.body, call.query.columns);
+  if (!payload) return tl::unexpected(payload.error());
+  std::vector<Row> rows;
+  for (const auto& object : payload->objects) {
+    auto row = buildInsertRow(table, *payload, object, call.caller, call.prefer.missingDefault);
+    if (!row) return tl::unexpected(row.error());
+    rows.push_back(std::move(*row));
+  }
+  auto tx = storage.begin();
+  WriteResult result;
+  for (auto& row : rows) {
+    auto written = writeRow(*tx, call, *payload, std::move(row), result);
+    if (!written) return tl::unexpected(written.error());
+  }
+  if (call.singular && result.rows.size() != 1) return singularMismatch(result.rows.size());
+  tx->commit();
+  const bool allMerged = !call.prefer.resolution.empty() && !result.inserted && !rows.empty();
+  return writeResponse(call, allMerged ? 200 : 201, result.rows);
+}
+
+RestResult<Response> update(Storage& storage, Call& call) {
+  auto changes = buildChanges(call.table, call.request.body, call.caller);
+  if (!changes) return tl::unexpected(changes.error());
+  auto tx = storage.begin();
+  std::vector<Row> rows;
+  try {
+    rows = tx->update(call.table, ownedBy(call, call.query.where), *changes);
+  } catch (const StorageError& e) {
+    if (e.kind != StorageError::Kind::UniqueViolation) throw;
+    const auto key = std::find_if(changes->begin(), changes->end(),
+                                  [&](const auto& c) { return c.first == call.table.primaryKey; });
+    return duplicateKey(call.table, key == changes->end() ? SqlValue{} : key->second);
+  }
+  if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
+  tx->commit();
+  const bool representation = call.prefer.returnMode == "representation";
+  Response r = writeResponse(call, representation ? 200 : 204, rows);
+  r.setHeader("Content-Range",
+              rows.empty() ? "*/*" : "0-" + std::to_string(rows.size() - 1) + "/*");
+  return r;
+}
+
+RestResult<Response> remove(Storage& storage, Call& call) {
+  auto tx = storage.begin();
+  const auto rows = tx->remove(call.table, ownedBy(call, call.query.where));
+  if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
+  tx->commit();
+  const bool representation = call.prefer.returnMode == "representation";
+  Response r = writeResponse(call, representation ? 200 : 204, rows);
+  r.setHeader("Content-Range", "*/*");
+  return r;
+}
+
+Response tokenFailure(const CallerFailure& failure) {
+  const bool expired = failure.tokenFailure == JwtFailure::Expired;
+  Response r = restErrorResponse(RestError{401, expired ? "PGRST303" : "PGRST301",
+                                           expired ? "JWT expired" : "JWT " + failure.reason,
+                                           std::nullopt, std::nullopt});
+  r.setHeader("WWW-Authenticate",
+              "Bearer error=\"invalid_token\", error_description=\"" +
+                  std::string(expired ? "JWT expired" : "JWT " + failure.reason) + "\"");
+  return r;
+}
+
+std::optional<RestError> checkProfile(const Request& request) {
+  for (const char* header : {"accept-profile", "content-profile"}) {
+    const auto schema = request.header(header);
+    if (schema && *schema != "public") {
+      return RestError{406, "PGRST106", "Invalid schema: " + *schema,
+                       std::nullopt, std::string("Only the following schemas are exposed: public")};
+    }
+  }
+  return std::nullopt;
+}
+
+RestResult<Response> dispatch(Storage& storage, Call& call) {
+  const std::string& method = call.request.method;
+  if (method == "GET" || method == "HEAD") return read(storage, call);
+  if (call.table.readOnly) {
+    return restError(405, "0A000", "cannot change rows through view \"" + call.table.name + "\"",
+                     "Views that do not select from a single table or view are not "
+                     "automatically updatable.");
+  }
+  if (method == "POST") return insert(storage, call);
+  if (method == "PATCH") return update(storage, call);
+  if (method == "DELETE") return remove(storage, call);
+  return restError(405, "PGRST117", "Unsupported HTTP method: " + method);
+}
+
+}  // namespace
+
+RestService::RestService(Storage& storage, Keys keys) : storage_(storage), keys_(std::move(keys)) {}
+
+Response RestService::handle(const Request& request, std::string_view route) {
+  auto caller = resolveCaller(request, keys_, nowSeconds());
+  if (!caller) {
+    if (caller.error().kind == CallerFailure::Kind::BadToken) return tokenFailure(caller.error());
+    return apiKeyFailureResponse(caller.error());
+  }
+  if (auto bad = checkProfile(request)) return restErrorResponse(*bad);
+  const std::string name(route.substr(route.empty() ? 0 : 1));
+  if (name.rfind("rpc/", 0) == 0) {
+    return restErrorResponse(restError(404, "PGRST202",
+                                       "Could not find the function public." + name.substr(4) +
+                                           " in the schema cache").value());
+  }
+  const TableDef* table = findTable(name);
+  if (!table) {
+    return restErrorResponse(restError(404, "PGRST205", "Could not find the table 'public." +
+                                                            name + "' in the schema cache")
+                                 .value());
+  }
+  auto query = parseQuery(*table, request.query);
+  if (!query) return restErrorResponse(query.error());
+  Call call{request, *table, *caller, std::move(*query), parsePreferences(request),
+            request.header("accept").value_or("").find(kObjectMime) != std::string::npos};
+  auto response = dispatch(storage_, call);
+  return response ? *response : restErrorResponse(response.error());
+}
+
+}  // namespace quill::server

@@ -1,0 +1,19 @@
+// Conversions between the wire and storage for one column: query-string text and JSON payload
+// values become typed SqlValues (with PostgreSQL's error codes for bad input), and stored values
+// render back as PostgreSQL's JSON would. Pure; any thread.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string_view>
+
+#include "db/storage.h"
+#include "rest/rest_error.h"
+
+namespace quill::server {
+
+RestResult<SqlValue> valueFromText(const ColumnDef& column, std::string_view text);
+RestResult<SqlValue> valueFromJson(const ColumnDef& column, const nlohmann::json& value);
+nlohmann::json renderValue(const ColumnDef& column, const SqlValue& value);
+
+}  // namespace quill::server

@@ -1,0 +1,146 @@
+// Server: wires the data folder (database, secrets, outbox), the auth and REST services and the
+// HTTP listener, and routes each request by path prefix. start/stop from the owning thread;
+// requests arrive on the HTTP server's workers.
+#include "quill/server/server.h"
+
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+
+#include "auth/auth_service.h"
+#include "db/sqlite_storage.h"
+#include "http/http_server.h"
+#include "rest/rest_service.h"
+#include "secrets.h"
+
+namespace quill::server {
+namespace {
+
+constexpr std::string_view kAuthPrefix = "/auth/v1";
+constexpr std::string_view kRestPrefix = "/rest/v1";
+
+void addCors(Response& response) {
+  response.setHeader("Access-Control-Allow-Origin", "*");
+  response.setHeader("Access-Control-Expose-Headers",
+                     "Content-Range, X-Supabase-Api-Version, Location, Preference-Applied");
+}
+
+Response preflight() {
+  Response r = Response::empty(204);
+  r.setHeader("Access-Control-Allow-Methods", "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS");
+  r.setHeader("Access-Control-Allow-Headers",
+              "apikey, authorization, content-type, x-client-info, prefer, range, range-unit, "
+              "accept-profile, content-profile, x-supabase-api-version, x-upsert, cache-control, "
+              "x-retry-count");
+  r.setHeader("Access-Control-Max-Age", "86400");
+  return r;
+}
+
+bool underPrefix(std::string_view path, std::string_view prefix) {
+  return path.substr(0, prefix.size()) == prefix &&
+         (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
+}  // namespace
+
+struct Server::Impl {
+  ServerConfig config;
+  std::unique_ptr<Storage> storage;
+  std::unique_ptr<AuthService> auth;
+  std::unique_ptr<RestService> rest;
+  std::unique_ptr<HttpServer> http;
+  Keys keys;
+  std::mutex mutex;
+  std::condition_variable stopped;
+  bool running = false;
+
+  Response route(const Request& request) {
+    Response response;
+    if (request.method == "OPTIONS") {
+      response = preflight();
+    } else if (request.path == "/health") {
+      response = Response::json(200, {{"status", "ok"}});
+    } else if (underPrefix(request.path, kAuthPrefix)) {
+      response = auth->handle(request, std::string_view(request.path).substr(kAuthPrefix.size()));
+    } else if (underPrefix(request.path, kRestPrefix)) {
+      response = rest->handle(request, std::string_view(request.path).substr(kRestPrefix.size()));
+    } else {
+      response = Response::json(404, {{"message", "no route matched with those values"}});
+    }
+    addCors(response);
+    return response;
+  }
+};
+
+Server::Server(ServerConfig config) : impl_(std::make_unique<Impl>()) {
+  impl_->config = std::move(config);
+}
+
+Server::~Server() { stop(); }
+
+void Server::start() {
+  Impl& s = *impl_;
+  if (s.running) return;
+  const auto& dir = s.config.dataDir.empty() ? std::filesystem::path("quill-data") : s.config.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw std::runtime_error("cannot create data folder " + dir.string() + ": " + ec.message());
+  ::chmod(dir.c_str(), 0700);
+  s.keys.jwtSecret = s.config.jwtSecret.empty() ? loadOrCreateJwtSecret(dir / "jwt-secret")
+                                                : s.config.jwtSecret;
+  s.keys.anonKey = loadOrCreateAnonKey(dir / "anon-key", s.keys.jwtSecret);
+  s.storage = openSqliteStorage(dir / "quill.db");
+
+  HttpServer::Options options;
+  options.host = s.config.host;
+  options.port = s.config.port;
+  options.workerThreads = s.config.threads;
+  if (s.config.logRequests) {
+    options.log = [](const std::string& line) { std::cerr << line << '\n'; };
+  }
+  s.http = std::make_unique<HttpServer>(options, [&s](const Request& r) { return s.route(r); });
+  s.http->bind();
+  s.rest = std::make_unique<RestService>(*s.storage, s.keys);
+  s.auth = std::make_unique<AuthService>(
+      *s.storage, s.keys,
+      AuthOptions{s.config.autoConfirm, dir / "outbox",
+                  s.config.publicUrl.empty() ? url() : s.config.publicUrl, s.config.siteUrl});
+  s.http->start();
+  std::lock_guard lock(s.mutex);
+  s.running = true;
+}
+
+uint16_t Server::port() const { return impl_->http ? impl_->http->port() : 0; }
+
+std::string Server::url() const {
+  const std::string& host = impl_->config.host;
+  const bool v6 = host.find(':') != std::string::npos;
+  return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port());
+}
+
+std::string Server::anonKey() const { return impl_->keys.anonKey; }
+
+void Server::stop() {
+  Impl& s = *impl_;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.running) return;
+    s.running = false;
+  }
+  s.http->stop();
+  s.http.reset();
+  s.rest.reset();
+  s.auth.reset();
+  s.storage.reset();
+  s.stopped.notify_all();
+}
+
+void Server::wait() {
+  std::unique_lock lock(impl_->mutex);
+  impl_->stopped.wait(lock, [this] { return !impl_->running; });
+}
+
+}  // namespace quill::server
