@@ -110,7 +110,7 @@ Result<std::vector<json>> lookupValues(const TableDecl& table, const localdb::In
                                        const std::vector<json>& values) {
   std::vector<json> usable;
   for (const json& value : values) {
-    if (index.fields.size() == 1) {
+    if (!index.isCompound()) {
       if (localdb::isKeyValue(value)) usable.push_back(value);
       continue;
     }
@@ -308,7 +308,7 @@ Result<std::vector<json>> LocalDb::where(std::string_view tableName, std::string
   for (const json& value : *lookups) {
     auto statement = impl_->prepare(indexLookupSql(**table, *index));
     if (!statement) return tl::unexpected(statement.error());
-    if (index->fields.size() == 1) {
+    if (!index->isCompound()) {
       (*statement)->bindKey(1, value);
     } else {
       for (size_t i = 0; i < value.size(); ++i) (*statement)->bindKey(static_cast<int>(i) + 1, value[i]);

@@ -13,6 +13,8 @@ struct IndexDecl {
   std::string name;                 // as declared: "user_id" or "[user_id+synced]"
   std::vector<std::string> fields;  // one field, or the ordered tuple of a compound index
   int since = 1;                    // schema version that added the index
+
+  bool isCompound() const { return fields.size() > 1; }
 };
 
 struct TableDecl {
@@ -22,7 +24,6 @@ struct TableDecl {
   std::vector<IndexDecl> indexes;
 
   const IndexDecl* findIndex(std::string_view indexName) const;
-  bool isCompound(const IndexDecl& index) const { return index.fields.size() > 1; }
 };
 
 // All tables of the final schema, in declaration order.

@@ -1,0 +1,123 @@
+// Tests of the schema history: a database made at any earlier version, with records in it, opens
+// at version 18 with every record kept, new tables empty and new indexes built over old records.
+#include "localdb/migrations.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "quill/local_db.h"
+
+namespace quill::localdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MigrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quill-migrate-XXXXXX").string();
+    dir = mkdtemp(pattern.data());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // A database file at `version`, holding one record in each table that version has.
+  fs::path makeDatabaseAt(int version) {
+    const fs::path file = dir / ("v" + std::to_string(version) + ".db");
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.c_str(), &raw);
+    sqlite3_exec(raw, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);  // test setup only
+    EXPECT_TRUE(migrate(raw, version)) << version;
+    for (const TableDecl& table : declaredTables())
+      if (table.since <= version) insertRaw(raw, table, recordFor(table));
+    sqlite3_close(raw);
+    return file;
+  }
+
+  static json recordFor(const TableDecl& table) {
+    json record = {{"user_id", "u1"}, {"title", "old " + table.name}, {"synced", false},
+                   {"created_at", "2025-01-31T08:05:00.000Z"}};
+    if (!table.autoIncrement) record["id"] = "r-" + table.name;
+    for (const IndexDecl& index : table.indexes)
+      for (const std::string& field : index.fields)
+        if (!record.contains(field)) record[field] = field + "-value";
+    return record;
+  }
+
+  static void insertRaw(sqlite3* raw, const TableDecl& table, const json& record) {
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "INSERT INTO " + storageTable(table) + " (key, record) VALUES (?, ?)";
+    sqlite3_prepare_v2(raw, sql.c_str(), -1, &statement, nullptr);
+    if (record.contains("id")) sqlite3_bind_text(statement, 1, record["id"].get<std::string>().c_str(), -1, SQLITE_TRANSIENT);
+    const std::string text = record.dump();
+    sqlite3_bind_text(statement, 2, text.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(raw);
+    sqlite3_finalize(statement);
+  }
+
+  static std::set<std::string> schemaObjects(const fs::path& file) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.c_str(), &raw);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT type || ' ' || name || ' ' || sql FROM sqlite_master "
+                            "WHERE name NOT LIKE 'sqlite_%'", -1, &statement, nullptr);
+    std::set<std::string> objects;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+      objects.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(raw);
+    return objects;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(MigrationTest, Version17GainsEmptyTagTablesAndKeepsEveryRecord) {
+  const fs::path file = makeDatabaseAt(17);
+  auto db = LocalDb::open(file);
+  ASSERT_TRUE(db) << db.error().message;
+  EXPECT_EQ((*db)->version(), 18);
+  for (const char* table : {"tags", "task_tags", "note_tags"}) EXPECT_EQ(*(*db)->count(table), 0);
+  for (const TableDecl& table : declaredTables()) {
+    if (table.since > 17) continue;
+    auto records = (*db)->all(table.name);
+    ASSERT_EQ(records->size(), 1u) << table.name;
+    json expected = recordFor(table);
+    if (table.autoIncrement) expected["id"] = 1;
+    EXPECT_EQ(records->front(), expected) << table.name;
+  }
+}
+
+TEST_F(MigrationTest, EveryEarlierVersionUpgradesToTheFreshSchema) {
+  const fs::path fresh = dir / "fresh.db";
+  ASSERT_TRUE(LocalDb::open(fresh));
+  const auto expectedSchema = schemaObjects(fresh);
+  for (int version = 1; version <= 17; ++version) {
+    const fs::path file = makeDatabaseAt(version);
+    auto db = LocalDb::open(file);
+    ASSERT_TRUE(db) << version << ": " << db.error().message;
+    EXPECT_EQ(schemaObjects(file), expectedSchema) << "from version " << version;
+    for (const TableDecl& table : declaredTables()) {
+      const size_t expected = table.since <= version ? 1 : 0;
+      EXPECT_EQ(static_cast<size_t>(*(*db)->count(table.name)), expected) << table.name;
+      // Indexes added by later steps are built over the records that were already there.
+      for (const IndexDecl& index : table.indexes) {
+        json tuple = json::array();
+        const json record = recordFor(table);
+        for (const std::string& field : index.fields) tuple.push_back(record[field]);
+        auto found = (*db)->where(table.name, index.name, {index.isCompound() ? tuple : tuple[0]});
+        ASSERT_TRUE(found) << found.error().message;
+        const bool hasFlag = std::any_of(tuple.begin(), tuple.end(), [](const json& v) { return v.is_boolean(); });
+        const size_t indexed = hasFlag ? 0 : expected;
+        EXPECT_EQ(found->size(), indexed) << "v" << version << " " << table.name << " " << index.name;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quill::localdb
