@@ -307,7 +307,11 @@ RestResult<bool> applyReserved(const TableDef& table, const std::string& key,
   } else if (key == "limit" || key == "offset") {
     auto n = parseCount(key, value);
     if (!n) return tl::unexpected(n.error());
-    (key == "limit" ? query.limit : query.offset) = *n;
+    if (key == "limit") {
+      query.limit = *n;
+    } else {
+      query.offset = *n;
+    }
   } else if (key == "columns" || key == "on_conflict") {
     auto names = checkedNames(table, value);
     if (!names) return tl::unexpected(names.error());

@@ -1,0 +1,153 @@
+// Test support for the server's HTTP-level tests: a temporary data folder, a real Server on a
+// loopback port (started through the public Server class), and a small libcurl client.
+// Header-only so it can be shared by every *_test.cc; used on the gtest thread only.
+#pragma once
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "quill/server/server.h"
+
+namespace quill::server::testing {
+
+using nlohmann::json;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("quill-server-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct HttpReply {
+  long status = 0;
+  std::map<std::string, std::string> headers;  // lower-case names
+  std::string body;
+
+  json data() const { return body.empty() ? json() : json::parse(body, nullptr, false); }
+  std::string header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? "" : it->second;
+  }
+};
+
+using Headers = std::vector<std::string>;  // "Name: value"
+
+inline size_t collectBody(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+inline size_t collectHeader(char* data, size_t size, size_t count, void* out) {
+  std::string line(data, size * count);
+  const size_t colon = line.find(':');
+  if (colon != std::string::npos) {
+    std::string name = line.substr(0, colon);
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
+    (*static_cast<std::map<std::string, std::string>*>(out))[name] = value;
+  }
+  return size * count;
+}
+
+// One HTTP exchange; fails the test (and returns status 0) when the transfer itself fails.
+inline HttpReply httpRequest(const std::string& method, const std::string& url,
+                             const Headers& headers = {}, const std::string& body = "") {
+  HttpReply reply;
+  CURL* curl = curl_easy_init();
+  curl_slist* list = nullptr;
+  for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  if (method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  if (!body.empty()) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+  const CURLcode rc = curl_easy_perform(curl);
+  EXPECT_EQ(rc, CURLE_OK) << curl_easy_strerror(rc) << " for " << method << " " << url;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  curl_slist_free_all(list);
+  curl_easy_cleanup(curl);
+  return reply;
+}
+
+// A fixture with a running server (auto-confirm by default) and helpers that speak its
+// protocol the way the client libraries do.
+class ServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { startServer(autoConfirm()); }
+  void TearDown() override { server_->stop(); }
+
+  virtual bool autoConfirm() const { return true; }
+
+  void startServer(bool confirmAtOnce) {
+    ServerConfig config;
+    config.port = 0;
+    config.dataDir = dir_.path();
+    config.autoConfirm = confirmAtOnce;
+    server_ = std::make_unique<Server>(config);
+    server_->start();
+  }
+
+  std::string url(const std::string& path) const { return server_->url() + path; }
+
+  Headers keyHeaders(const std::string& bearer = "") const {
+    const std::string key = server_->anonKey();
+    return {"apikey: " + key, "Authorization: Bearer " + (bearer.empty() ? key : bearer),
+            "Content-Type: application/json"};
+  }
+
+  HttpReply auth(const std::string& method, const std::string& path, const json& body,
+                 const std::string& bearer = "") {
+    return httpRequest(method, url("/auth/v1" + path), keyHeaders(bearer),
+                       body.is_null() ? "" : body.dump());
+  }
+
+  // Signs up (auto-confirm) and returns the session.
+  json signUp(const std::string& email, const std::string& password = "secret-password") {
+    const auto reply = auth("POST", "/signup", {{"email", email}, {"password", password}});
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return reply.data();
+  }
+
+  HttpReply rest(const std::string& method, const std::string& pathAndQuery,
+                 const std::string& token, const json& body = nullptr, Headers extra = {}) {
+    Headers headers = keyHeaders(token);
+    headers.insert(headers.end(), extra.begin(), extra.end());
+    return httpRequest(method, url("/rest/v1" + pathAndQuery), headers,
+                       body.is_null() ? "" : body.dump());
+  }
+
+  TempDir dir_;
+  std::unique_ptr<Server> server_;
+};
+
+}  // namespace quill::server::testing
