@@ -98,6 +98,9 @@ void Server::start() {
   options.host = s.config.host;
   options.port = s.config.port;
   options.workerThreads = s.config.threads;
+  options.isSlow = [](const Request& r) {
+    return r.method == "POST" && (r.path == "/auth/v1/signup" || r.path == "/auth/v1/token");
+  };
   if (s.config.logRequests) {
     options.log = [](const std::string& line) { std::cerr << line << '\n'; };
   }

@@ -72,6 +72,7 @@ struct HttpServer::Impl {
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   std::unique_ptr<asio::thread_pool> workers;
+  std::unique_ptr<asio::thread_pool> slowWorkers;
   std::thread ioThread;
   std::unordered_set<std::shared_ptr<Session>> sessions;  // I/O thread only
   bool stopping = false;                                   // I/O thread only
@@ -112,18 +113,18 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
     if (!ignored) peer = endpoint.address().to_string();
     const bool keepAlive = raw.keep_alive();
     const unsigned version = raw.version();
-    asio::post(*server.workers, [self = shared_from_this(), raw = std::move(raw),
-                                 peer = std::move(peer), keepAlive, version,
-                                 guard = asio::make_work_guard(server.io)]() mutable {
-      self->handle(std::move(raw), std::move(peer), keepAlive, version);
-    });
+    auto request = toRequest(raw, std::move(peer));
+    const bool slow = request && server.options.isSlow && server.options.isSlow(*request);
+    asio::post(slow ? *server.slowWorkers : *server.workers,
+               [self = shared_from_this(), request = std::move(request), keepAlive, version,
+                guard = asio::make_work_guard(server.io)]() mutable {
+                 self->handle(std::move(request), keepAlive, version);
+               });
   }
 
   // Worker thread: runs the handler, then hands the response to the I/O thread.
-  void handle(http::request<http::string_body> raw, std::string peer, bool keepAlive,
-              unsigned version) {
+  void handle(std::optional<Request> request, bool keepAlive, unsigned version) {
     const auto started = std::chrono::steady_clock::now();
-    auto request = toRequest(raw, std::move(peer));
     Response result;
     if (!request) {
       result = Response::json(400, {{"message", "Malformed request target"}});
@@ -133,6 +134,11 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
       } catch (const std::exception& e) {
         result = Response::json(500, {{"code", "XX000"}, {"message", "Internal server error"},
                                       {"details", nullptr}, {"hint", nullptr}});
+        if (server.options.log) {
+          server.options.log(nlohmann::json{{"level", "error"}, {"event", "handler_failed"},
+                                            {"path", request->path}, {"error", e.what()}}
+                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        }
       }
       if (request->method == "HEAD") result.body.clear();
     }
@@ -212,6 +218,7 @@ void HttpServer::bind() {
 void HttpServer::start() {
   Impl& s = *impl_;
   s.workers = std::make_unique<asio::thread_pool>(std::max(2, s.options.workerThreads));
+  s.slowWorkers = std::make_unique<asio::thread_pool>(std::max(1, s.options.slowWorkerThreads));
   s.accept();
   s.running = true;
   s.ioThread = std::thread([&s] { s.io.run(); });
@@ -226,6 +233,7 @@ void HttpServer::stop() {
   asio::post(s.io, [&s] { s.closeAll(); });
   s.ioThread.join();
   s.workers->join();
+  s.slowWorkers->join();
 }
 
 }  // namespace quill::server

@@ -1,6 +1,6 @@
 // HttpServer: the HTTP/1.1 listener (Boost.Beast, keep-alive). One I/O thread does all socket
-// work; each decoded request runs on a worker pool so slow handlers (password hashing, SQLite)
-// never stall other connections. Owned by the Server; start/stop from any one thread.
+// work; each decoded request runs on a worker pool so handlers never stall other connections,
+// and requests marked slow (password hashing) get a pool of their own. Owned by the Server; start/stop from any one thread.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,10 @@ class HttpServer {
     int workerThreads = 2;
     size_t bodyLimit = 16 * 1024 * 1024;
     LogSink log;                  // one structured line per request; empty: no request log
+    // Requests for which this returns true (password hashing) run on a separate pool of
+    // `slowWorkerThreads`, so a burst of them never delays the other requests.
+    std::function<bool(const Request&)> isSlow;
+    int slowWorkerThreads = 2;
   };
 
   HttpServer(Options options, Handler handler);
