@@ -99,7 +99,8 @@ void Server::start() {
   options.port = s.config.port;
   options.workerThreads = s.config.threads;
   options.isSlow = [](const Request& r) {
-    return r.method == "POST" && (r.path == "/auth/v1/signup" || r.path == "/auth/v1/token");
+    return (r.method == "POST" && (r.path == "/auth/v1/signup" || r.path == "/auth/v1/token")) ||
+           (r.method == "PUT" && r.path == "/auth/v1/user");
   };
   if (s.config.logRequests) {
     options.log = [](const std::string& line) { std::cerr << line << '\n'; };

@@ -84,6 +84,20 @@ Response redirectTo(const std::string& location) {
   return r;
 }
 
+// Applies user_metadata changes: keys are merged, a null value removes its key.
+std::string mergedMetadata(const std::string& current, const json& changes) {
+  json data = json::parse(current, nullptr, false);
+  if (!data.is_object()) data = json::object();
+  for (const auto& item : changes.items()) {
+    if (item.value().is_null()) {
+      data.erase(item.key());
+    } else {
+      data[item.key()] = item.value();
+    }
+  }
+  return data.dump();
+}
+
 }  // namespace
 
 AuthService::AuthService(Storage& storage, Keys keys, AuthOptions options)
@@ -105,6 +119,8 @@ Response AuthService::handle(const Request& request, std::string_view route) {
     outcome = token(request);
   } else if (route == "/user" && request.method == "GET") {
     outcome = currentUser(request);
+  } else if (route == "/user" && request.method == "PUT") {
+    outcome = updateUser(request);
   } else if (route == "/logout" && request.method == "POST") {
     outcome = logout(request);
   } else if (route == "/resend" && request.method == "POST") {
@@ -254,6 +270,63 @@ AuthService::Outcome AuthService::currentUser(const Request& request) {
   auto tx = storage_.begin();
   const auto user = tx->userById(claims->value("sub", ""));
   if (!user) return failure(403, "user_not_found", "User from sub claim in JWT does not exist");
+  return Response::json(200, userJson(*user));
+}
+
+AuthService::Outcome AuthService::updateUser(const Request& request) {
+  auto claims = requireUserToken(request);
+  if (!claims) return tl::unexpected(claims.error());
+  auto body = jsonBody(request);
+  if (!body) return tl::unexpected(body.error());
+  const std::string password = stringField(*body, "password");
+  const bool changesPassword = body->contains("password");
+  if (changesPassword && characterCount(password) < kMinPasswordLength) {
+    return failure(422, "weak_password", "Password should be at least 6 characters.",
+                   {{"weak_password", {{"reasons", {"length"}}}}});
+  }
+  std::optional<UserRecord> user;
+  {
+    auto tx = storage_.begin();
+    user = tx->userById(claims->value("sub", ""));
+  }
+  if (!user) return failure(403, "user_not_found", "User from sub claim in JWT does not exist");
+  if (changesPassword && verifyPassword(password, user->passwordHash)) {
+    return failure(422, "same_password", "New password should be different from the old password.");
+  }
+  const std::string newHash = changesPassword ? hashPassword(password) : "";  // before the lock
+  const std::string newEmail = lowerTrimmed(stringField(*body, "email"));
+  if (!newEmail.empty() && newEmail != user->email) {
+    if (!plausibleEmail(newEmail)) {
+      return failure(400, "validation_failed", "Unable to validate email address: invalid format");
+    }
+    if (!options_.autoConfirm) {
+      return failure(422, "email_change_unavailable",
+                     "Changing the e-mail address needs a confirmation mail, which this server "
+                     "does not send yet");
+    }
+  }
+  auto tx = storage_.begin();
+  user = tx->userById(user->id);
+  if (!user) return failure(403, "user_not_found", "User from sub claim in JWT does not exist");
+  if (!newEmail.empty() && newEmail != user->email) {
+    if (tx->userByEmail(newEmail)) {
+      return failure(422, "email_exists", "A user with this email address has already been registered");
+    }
+    user->email = newEmail;
+    const TableDef& profiles = *findTable("profiles");
+    tx->update(profiles, Predicate::leaf(Condition{"id", CompareOp::Eq, {user->id}}),
+               {{"email", newEmail}, {"updated_at", formatTableTimestamp(nowMicros())}});
+  }
+  if (body->contains("data") && (*body)["data"].is_object()) {
+    user->userMetadata = mergedMetadata(user->userMetadata, (*body)["data"]);
+  }
+  if (changesPassword) {
+    user->passwordHash = newHash;
+    tx->deleteUserSessions(user->id, claims->value("session_id", ""));
+  }
+  user->updatedAt = nowMicros();
+  tx->updateUser(*user);
+  tx->commit();
   return Response::json(200, userJson(*user));
 }
 

@@ -1,5 +1,6 @@
 // AuthService answers /auth/v1: sign-up, password and refresh-token grants (with rotation and
-// reuse detection), the current user, sign-out, confirmation mail (outbox) and its link.
+// reuse detection), the current user and its changes, sign-out, confirmation mail (outbox) and
+// its link.
 // Errors use the GoTrue shapes. Stateless apart from storage; called on worker threads.
 #pragma once
 
@@ -45,6 +46,7 @@ class AuthService {
   Outcome passwordGrant(const nlohmann::json& body);
   Outcome refreshGrant(const nlohmann::json& body);
   Outcome currentUser(const Request& request);
+  Outcome updateUser(const Request& request);
   Outcome logout(const Request& request);
   Outcome resend(const Request& request);
   Response verify(const Request& request);

@@ -140,6 +140,41 @@ TEST_F(AuthTest, ApiKeyIsRequiredExceptForHealth) {
   }
 }
 
+TEST_F(AuthTest, UpdateUserChangesPasswordDataAndEmail) {
+  const json a = signUp("ana@example.com", "first-password");
+  const json b = auth("POST", "/token?grant_type=password",
+                      {{"email", "ana@example.com"}, {"password", "first-password"}})
+                     .data();
+  const std::string token = a["access_token"];
+  EXPECT_EQ(auth("PUT", "/user", {{"password", "first-password"}}, token).data()["error_code"],
+            "same_password");
+  EXPECT_EQ(auth("PUT", "/user", {{"password", "123"}}, token).data()["error_code"],
+            "weak_password");
+  signUp("bob@example.com");
+  EXPECT_EQ(auth("PUT", "/user", {{"email", "bob@example.com"}}, token).data()["error_code"],
+            "email_exists");
+
+  const auto changed = auth("PUT", "/user",
+                            {{"password", "second-password"},
+                             {"email", "ana.new@example.com"},
+                             {"data", {{"display_name", "Ana"}}}},
+                            token);
+  ASSERT_EQ(changed.status, 200) << changed.body;
+  EXPECT_EQ(changed.data()["email"], "ana.new@example.com");
+  EXPECT_EQ(changed.data()["user_metadata"]["display_name"], "Ana");
+  const auto removed = auth("PUT", "/user", {{"data", {{"display_name", nullptr}}}}, token);
+  EXPECT_FALSE(removed.data()["user_metadata"].contains("display_name"));
+
+  // The password change keeps the caller's session and ends the others.
+  EXPECT_EQ(auth("GET", "/user", nullptr, token).status, 200);
+  EXPECT_EQ(auth("GET", "/user", nullptr, b["access_token"]).status, 403);
+  EXPECT_EQ(auth("POST", "/token?grant_type=password",
+                 {{"email", "ana.new@example.com"}, {"password", "second-password"}})
+                .status,
+            200);
+  EXPECT_EQ(rest("GET", "/profiles?select=email", token).data()[0]["email"], "ana.new@example.com");
+}
+
 class ConfirmationTest : public ServerTest {
  protected:
   bool autoConfirm() const override { return false; }
