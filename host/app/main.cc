@@ -1,0 +1,33 @@
+// quill-marke's entry: parse the command line, set up the log, build the application context
+// on its 8 MiB thread, then run the desktop window or, with `serve`, the web edition.
+// Runs on the start thread, which becomes the GTK main loop or waits for stop signals.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "context/context.h"
+#include "desktop/desktop_app.h"
+#include "log/log.h"
+#include "options/options.h"
+#include "web/serve.h"
+
+using namespace quill::host;
+
+int main(int argc, char** argv) {
+  auto options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options) {
+    std::cerr << "quill-marke: " << options.error().message << "\n"
+              << "Try 'quill-marke --help'.\n";
+    return 2;
+  }
+  if (options->help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (options->edition == Edition::Web) blockStopSignals();
+  installLog(std::make_shared<Log>(LogConfig{LogLevel::Info, true, defaultLogFile(), 40000}));
+  logInfo("[Host] quill-marke 0.2.0 starting");
+  auto context = buildOnContextThread([&] { return buildContext(*options, embeddedPack()); });
+  return options->edition == Edition::Web ? runWebEdition(*context) : runDesktop(*context);
+}

@@ -1,0 +1,38 @@
+// The command line and environment of quill-marke: which edition runs (desktop window or the
+// `serve` web edition), where the backend is, where data goes. Parsed once at start on the
+// main thread; pure apart from reading the environment and $HOME.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quill/error.h"
+
+namespace quill::host {
+
+enum class Edition { Desktop, Web };
+
+struct HostOptions {
+  Edition edition = Edition::Desktop;
+  bool help = false;
+  std::string backendUrl;   // empty: start the embedded backend
+  std::string anonKey;
+  std::filesystem::path dataDir;  // the user data folder (com.quillmarke.desktop)
+  std::string host = "127.0.0.1";  // web edition only
+  uint16_t port = 8080;            // web edition only; 0 picks a free port
+};
+
+// Parses arguments (argv without the program name) with QUILL_BACKEND_URL, QUILL_ANON_KEY and
+// QUILL_DATA_DIR as defaults. Fails with code "usage" and a message naming the bad option.
+Result<HostOptions> parseOptions(const std::vector<std::string>& args);
+
+// $XDG_DATA_HOME (or ~/.local/share) + /com.quillmarke.desktop.
+std::filesystem::path defaultDataDir();
+
+// The --help text.
+std::string usageText();
+
+}  // namespace quill::host

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Desktop smoke test: starts quill-marke under Xvfb with its data in a temporary folder, waits
+# for the page to load from the embedded bundle and for a bridge round trip (the page logs
+# "[App] version 0.2.0" after asking the core), checks the "Quillmark" window is 800x600, takes
+# a screenshot that must not be blank, then stops the app by its PID. Every wait is bounded.
+# Usage: smoke.sh path/to/quill-marke
+set -euo pipefail
+
+WAIT_SECONDS=60
+
+if [[ "${1:-}" != "--inside-xvfb" ]]; then
+  BIN=$(realpath "${1:?usage: smoke.sh path/to/quill-marke}")
+  for tool in xvfb-run xwininfo import convert; do
+    command -v "$tool" >/dev/null || { echo "smoke: $tool is missing"; exit 1; }
+  done
+  TMP=$(mktemp -d /tmp/quill-smoke.XXXXXX)
+  trap 'rm -rf "$TMP"' EXIT
+  mkdir -m 0700 "$TMP/runtime"
+  export XDG_DATA_HOME=$TMP/data XDG_STATE_HOME=$TMP/state XDG_CACHE_HOME=$TMP/cache
+  export XDG_CONFIG_HOME=$TMP/config XDG_RUNTIME_DIR=$TMP/runtime HOME=$TMP
+  export DBUS_SESSION_BUS_ADDRESS=disabled:
+  unset QUILL_BACKEND_URL QUILL_ANON_KEY QUILL_DATA_DIR
+  timeout 150 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside-xvfb "$BIN" "$TMP"
+  exit $?
+fi
+
+BIN=$2
+TMP=$3
+LOG=$TMP/app.log
+APP_PID=
+
+stop_app() {
+  [[ -z "$APP_PID" ]] && return
+  kill -TERM "$APP_PID" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.2; done
+  kill -KILL "$APP_PID" 2>/dev/null || true
+  wait "$APP_PID" 2>/dev/null || true
+  APP_PID=
+}
+trap stop_app EXIT
+
+fail() {
+  echo "smoke: FAIL: $*"
+  echo "---- app output ----"
+  cat "$LOG" || true
+  exit 1
+}
+
+# Waits until the app's output matches a fixed string.
+wait_for_line() {
+  for _ in $(seq $((WAIT_SECONDS * 5))); do
+    grep -qF -- "$1" "$LOG" && return 0
+    kill -0 "$APP_PID" 2>/dev/null || fail "the app exited while waiting for: $1"
+    sleep 0.2
+  done
+  fail "no line \"$1\" within ${WAIT_SECONDS}s"
+}
+
+"$BIN" >"$LOG" 2>&1 &
+APP_PID=$!
+
+wait_for_line "[Host] page loaded: app://quillmark/"
+wait_for_line "[App] version 0.2.0"
+
+window=""
+for _ in $(seq $((WAIT_SECONDS * 5))); do
+  window=$(xwininfo -root -tree | grep '"Quillmark"' || true)
+  [[ "$window" == *800x600* ]] && break
+  sleep 0.2
+done
+[[ "$window" == *800x600* ]] || fail "no 800x600 window titled Quillmark: '$window'"
+
+sleep 1  # let the first frame reach the screen
+import -window root "$TMP/shot.png"
+deviation=$(convert "$TMP/shot.png" -format '%[fx:standard_deviation]' info:)
+awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' || fail "the screenshot is blank (deviation $deviation)"
+
+stop_app
+grep -qF "[Host] window closed" "$LOG" || fail "the app did not stop cleanly on SIGTERM"
+echo "smoke: OK (window 800x600, bridge round trip, screenshot deviation $deviation)"
