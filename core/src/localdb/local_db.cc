@@ -132,6 +132,7 @@ std::string indexLookupSql(const TableDecl& table, const localdb::IndexDecl& ind
   std::string condition;
   for (const std::string& field : index.fields)
     condition += (condition.empty() ? "" : " AND ") + localdb::keyExpression(field) + " = ?";
+  for (const std::string& field : index.fields) condition += " AND " + localdb::keyKindTest(field);
   return "SELECT key, record FROM " + tableSql(table) + " WHERE " + condition + " ORDER BY key";
 }
 
@@ -154,6 +155,7 @@ Result<std::unique_ptr<LocalDb>> LocalDb::open(const std::filesystem::path& file
   if (int rc = localdb::execute(impl->db, "PRAGMA journal_mode = WAL"); rc != SQLITE_OK)
     return fail("db_open", localdb::sqliteError(impl->db, rc, where).message);
   localdb::execute(impl->db, "PRAGMA synchronous = FULL");
+  localdb::execute(impl->db, "PRAGMA cache_size = -32768");  // 32 MiB: bulk writes stay in memory
   if (auto migrated = localdb::migrate(impl->db, kSchemaVersion); !migrated)
     return fail(migrated.error().code == "db_newer" ? "db_newer" : "db_open",
                 migrated.error().message);

@@ -68,10 +68,16 @@ Result<void> applyStep(sqlite3* db, int version) {
 
 std::string storageTable(const TableDecl& table) { return quoteIdentifier(table.name); }
 
+namespace {
+std::string fieldPath(const std::string& field) { return "'$.\"" + field + "\"'"; }
+}  // namespace
+
 std::string keyExpression(const std::string& field) {
-  const std::string path = "'$.\"" + field + "\"'";
-  return "(CASE WHEN json_type(record, " + path + ") IN ('text', 'integer', 'real') THEN "
-         "json_extract(record, " + path + ") END)";
+  return "json_extract(record, " + fieldPath(field) + ")";
+}
+
+std::string keyKindTest(const std::string& field) {
+  return "json_type(record, " + fieldPath(field) + ") IN ('text', 'integer', 'real')";
 }
 
 Result<int> readSchemaVersion(sqlite3* db) {

@@ -14,9 +14,12 @@ namespace quill::localdb {
 
 // The SQL table that stores a declared table's records: columns (key, record).
 std::string storageTable(const TableDecl& table);
-// The SQL expression of one indexed field: its value when it is a key kind (text or number),
-// else NULL, so booleans, null, lists and objects never match an index lookup.
+// The SQL expression of one indexed field, as the indexes hold it.
 std::string keyExpression(const std::string& field);
+// The SQL test that a field holds a key kind (text or number). Index lookups add it so that
+// booleans (which json_extract turns into 1 and 0), lists and objects never match. Indexes do
+// not carry it: a partial or CASE index makes every replace of a record far slower.
+std::string keyKindTest(const std::string& field);
 // The name of the key/value table kept in the same file.
 inline constexpr const char* kKeyValueTable = "local_storage";
 
