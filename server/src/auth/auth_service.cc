@@ -4,6 +4,7 @@
 
 #include "auth/auth_objects.h"
 #include "auth/passwords.h"
+#include "auth/pkce.h"
 #include "auth/redirects.h"
 #include "util/random.h"
 #include "util/time.h"
@@ -15,6 +16,8 @@ using nlohmann::json;
 
 constexpr size_t kMinPasswordLength = 6;
 constexpr int64_t kConfirmationLifetimeMicros = 24LL * 3600 * 1'000'000;
+// A PKCE code must be exchanged within five minutes of the link handing it out.
+constexpr int64_t kFlowLifetimeMicros = 300LL * 1'000'000;
 
 tl::unexpected<AuthFailure> failure(int status, std::string code, std::string message,
                                     json extra = json::object()) {
@@ -98,6 +101,25 @@ std::string mergedMetadata(const std::string& current, const json& changes) {
   return data.dump();
 }
 
+// The redirect and PKCE challenge of a sign-up or resend; a null challenge means none.
+tl::expected<ConfirmationRequest, AuthFailure> confirmationOf(const Request& request,
+                                                              const json& body) {
+  ConfirmationRequest c{request.param("redirect_to").value_or(""), "", ""};
+  const std::string challenge = stringField(body, "code_challenge");
+  if (challenge.empty()) return c;
+  const auto method = acceptedChallengeMethod(challenge, stringField(body, "code_challenge_method"));
+  if (!method) return failure(400, "validation_failed", "Invalid code challenge or method");
+  c.codeChallenge = challenge;
+  c.challengeMethod = *method;
+  return c;
+}
+
+std::string withQuery(const std::string& url, const std::string& query) {
+  const size_t hash = url.find('#');
+  const std::string base = url.substr(0, hash);
+  return base + (base.find('?') == std::string::npos ? "?" : "&") + query;
+}
+
 }  // namespace
 
 AuthService::AuthService(Storage& storage, Keys keys, AuthOptions options)
@@ -151,7 +173,8 @@ AuthService::Outcome AuthService::signup(const Request& request) {
     return failure(422, "weak_password", "Password should be at least 6 characters.",
                    {{"weak_password", {{"reasons", {"length"}}}}});
   }
-  const std::string redirect = request.param("redirect_to").value_or("");
+  auto confirmation = confirmationOf(request, *body);
+  if (!confirmation) return tl::unexpected(confirmation.error());
   const json metadata = body->contains("data") && (*body)["data"].is_object() ? (*body)["data"]
                                                                               : json::object();
   const std::string hash = hashPassword(password);  // slow: before any lock is taken
@@ -160,19 +183,19 @@ AuthService::Outcome AuthService::signup(const Request& request) {
   UserRecord user{randomUuid(), email, hash, std::nullopt, std::nullopt, std::nullopt,
                   "", metadata.dump(), now, now};
   if (options_.autoConfirm) user.emailConfirmedAt = now;
-  std::optional<MailMessage> mail;
-  if (!options_.autoConfirm) mail = prepareConfirmation(user, redirect);
 
   auto tx = storage_.begin();
+  std::optional<MailMessage> mail;
   if (auto existing = tx->userByEmail(email)) {
     if (options_.autoConfirm) return failure(422, "user_already_exists", "User already registered");
     if (existing->emailConfirmedAt) return Response::json(200, decoyUserJson(email));
-    mail = prepareConfirmation(*existing, redirect);
+    mail = prepareConfirmation(*tx, *existing, *confirmation);
     tx->updateUser(*existing);
     tx->commit();
     writeToOutbox(options_.outboxDir, *mail);
     return Response::json(200, userJson(*existing));
   }
+  if (!options_.autoConfirm) mail = prepareConfirmation(*tx, user, *confirmation);
   tx->insertUser(user);
   const TableDef& profiles = *findTable("profiles");
   const std::string stamp = formatTableTimestamp(now);
@@ -194,6 +217,7 @@ AuthService::Outcome AuthService::token(const Request& request) {
   const std::string grant = request.param("grant_type").value_or("");
   if (grant == "password") return passwordGrant(*body);
   if (grant == "refresh_token") return refreshGrant(*body);
+  if (grant == "pkce") return pkceGrant(*body);
   return failure(400, "invalid_credentials", "unsupported_grant_type");
 }
 
@@ -355,10 +379,12 @@ AuthService::Outcome AuthService::resend(const Request& request) {
   if (!body) return tl::unexpected(body.error());
   const std::string type = stringField(*body, "type");
   if (type != "signup") return Response::json(200, json::object());
+  auto confirmation = confirmationOf(request, *body);
+  if (!confirmation) return tl::unexpected(confirmation.error());
   auto tx = storage_.begin();
   auto user = tx->userByEmail(lowerTrimmed(stringField(*body, "email")));
   if (!user || user->emailConfirmedAt) return Response::json(200, json::object());
-  const MailMessage mail = prepareConfirmation(*user, request.param("redirect_to").value_or(""));
+  const MailMessage mail = prepareConfirmation(*tx, *user, *confirmation);
   tx->updateUser(*user);
   tx->commit();
   writeToOutbox(options_.outboxDir, mail);
@@ -368,14 +394,15 @@ AuthService::Outcome AuthService::resend(const Request& request) {
 Response AuthService::verify(const Request& request) {
   const std::string target = allowedRedirect(request.param("redirect_to").value_or(""),
                                              options_.siteUrl);
-  auto fail = [&] {
-    const std::string fragment =
-        "error=access_denied&error_code=otp_expired&"
-        "error_description=Email+link+is+invalid+or+has+expired&sb=";
-    if (target.empty()) return Response::json(403, {{"error", "Email link is invalid or has expired"}});
-    return redirectTo(target + "#" + fragment);
-  };
   const std::string token = request.param("token").value_or("");
+  const bool pkce = token.rfind("pkce_", 0) == 0;
+  auto fail = [&] {
+    const std::string error =
+        "error=access_denied&error_code=otp_expired&"
+        "error_description=Email+link+is+invalid+or+has+expired";
+    if (target.empty()) return Response::json(403, {{"error", "Email link is invalid or has expired"}});
+    return redirectTo((pkce ? withQuery(target, error) : target) + "#" + error + "&sb=");
+  };
   if (token.empty() || request.param("type").value_or("signup") != "signup") return fail();
   auto tx = storage_.begin();
   auto user = tx->userByConfirmationToken(sha256Hex(token));
@@ -384,10 +411,19 @@ Response AuthService::verify(const Request& request) {
       now - *user->confirmationSentAt > kConfirmationLifetimeMicros) {
     return fail();
   }
+  const auto flow = pkce ? tx->latestFlowStateOfUser(user->id) : std::nullopt;
+  if (pkce && !flow) return fail();
   user->emailConfirmedAt = now;
   user->confirmationTokenHash.clear();
-  user->lastSignInAt = now;
   user->updatedAt = now;
+  if (flow) {
+    tx->markFlowStateIssued(flow->id, now);
+    tx->updateUser(*user);
+    tx->commit();
+    if (target.empty()) return Response::json(200, {{"message", "Email confirmed"}});
+    return redirectTo(withQuery(target, "code=" + flow->authCode));
+  }
+  user->lastSignInAt = now;
   tx->updateUser(*user);
   const json session = startSession(*tx, *user);
   tx->commit();
@@ -397,6 +433,37 @@ Response AuthService::verify(const Request& request) {
                     "&expires_in=" + std::to_string(kAccessTokenSeconds) + "&refresh_token=" +
                     session["refresh_token"].get<std::string>() +
                     "&sb=&token_type=bearer&type=signup");
+}
+
+AuthService::Outcome AuthService::pkceGrant(const json& body) {
+  const std::string code = stringField(body, "auth_code");
+  const std::string verifier = stringField(body, "code_verifier");
+  if (code.empty() || verifier.empty()) {
+    return failure(400, "validation_failed",
+                   "invalid request: both auth code and code verifier should be non-empty");
+  }
+  auto tx = storage_.begin();
+  const auto flow = tx->flowStateByAuthCode(code);
+  if (!flow || !flow->issuedAt) {
+    return failure(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
+  }
+  if (nowMicros() - *flow->issuedAt > kFlowLifetimeMicros) {
+    tx->deleteFlowState(flow->id);
+    tx->commit();
+    return failure(422, "flow_state_expired", "invalid flow state, flow state has expired");
+  }
+  if (!verifierMatches(verifier, flow->codeChallenge, flow->method)) {
+    return failure(400, "bad_code_verifier",
+                   "code challenge does not match previously saved code verifier");
+  }
+  auto user = tx->userById(flow->userId);
+  if (!user) return failure(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
+  tx->deleteFlowState(flow->id);
+  user->lastSignInAt = nowMicros();
+  tx->updateUser(*user);
+  const json session = startSession(*tx, *user);
+  tx->commit();
+  return Response::json(200, session);
 }
 
 Response AuthService::settings() const {
@@ -409,13 +476,20 @@ Response AuthService::settings() const {
                               {"saml_enabled", false}});
 }
 
-MailMessage AuthService::prepareConfirmation(UserRecord& user,
-                                             const std::string& redirectTo) const {
-  const std::string token = randomHexToken(24);
+MailMessage AuthService::prepareConfirmation(Transaction& tx, UserRecord& user,
+                                             const ConfirmationRequest& confirmation) const {
+  const bool pkce = !confirmation.codeChallenge.empty();
+  const std::string token = (pkce ? "pkce_" : "") + randomHexToken(24);
   user.confirmationTokenHash = sha256Hex(token);
   user.confirmationSentAt = nowMicros();
+  if (pkce) {
+    tx.insertFlowState({randomUuid(), user.id, randomUuid(), confirmation.codeChallenge,
+                        confirmation.challengeMethod, *user.confirmationSentAt, std::nullopt});
+  }
   std::string link = options_.publicUrl + "/auth/v1/verify?token=" + token + "&type=signup";
-  if (!redirectTo.empty()) link += "&redirect_to=" + formEncode(redirectTo);
+  if (!confirmation.redirectTo.empty()) {
+    link += "&redirect_to=" + formEncode(confirmation.redirectTo);
+  }
   return MailMessage{user.email, "Confirmez votre inscription",
                      "Bienvenue sur Quillmarke !\r\n\r\nConfirmez votre adresse en ouvrant ce "
                      "lien :\r\n" + link + "\r\n"};

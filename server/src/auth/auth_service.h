@@ -30,6 +30,13 @@ struct AuthFailure {
   nlohmann::json extra = nlohmann::json::object();
 };
 
+// Where a confirmation link leads and, for PKCE clients, the challenge of their verifier.
+struct ConfirmationRequest {
+  std::string redirectTo;
+  std::string codeChallenge;  // empty: implicit flow (tokens in the redirect fragment)
+  std::string challengeMethod;
+};
+
 class AuthService {
  public:
   AuthService(Storage& storage, Keys keys, AuthOptions options);
@@ -54,9 +61,11 @@ class AuthService {
 
   // Resolves the bearer access token of /user and /logout to its claims.
   tl::expected<nlohmann::json, AuthFailure> requireUserToken(const Request& request);
-  // Puts a new confirmation token on the record and returns the mail carrying its link
-  // (written to the outbox once the record is committed).
-  MailMessage prepareConfirmation(UserRecord& user, const std::string& redirectTo) const;
+  // Puts a new confirmation token on the record (and, for a PKCE client, stores its flow) and
+  // returns the mail carrying the link, written to the outbox once the record is committed.
+  MailMessage prepareConfirmation(Transaction& tx, UserRecord& user,
+                                  const ConfirmationRequest& confirmation) const;
+  Outcome pkceGrant(const nlohmann::json& body);
   // Creates a session with its first refresh token inside the transaction.
   nlohmann::json startSession(Transaction& tx, const UserRecord& user);
 

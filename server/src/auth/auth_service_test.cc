@@ -216,6 +216,45 @@ TEST_F(ConfirmationTest, SignUpWaitsForTheMailLink) {
             std::string::npos);
 }
 
+TEST_F(ConfirmationTest, PkceLinkHandsOutACodeThatIsExchangedOnce) {
+  // challenge = base64url(SHA-256(verifier)), computed independently (Python hashlib).
+  const std::string verifier = "dBjftJeZ4CVP-mJ92K1nhtwiZUgu9ryDyYHt7o_ob9U";
+  const std::string challenge = "lLgeRDTB2d6dCiPKDE2ystxBrSo1TscjX8UTEY-uXdM";
+  const auto reply = httpRequest(
+      "POST", url("/auth/v1/signup?redirect_to=http%3A%2F%2F127.0.0.1%3A8080%2Fauth%2Fcallback"),
+      keyHeaders(),
+      json{{"email", "ana@example.com"}, {"password", "secret-password"},
+           {"code_challenge", challenge}, {"code_challenge_method", "s256"}}
+          .dump());
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  const std::string link = lastMailLink();
+  EXPECT_NE(link.find("token=pkce_"), std::string::npos) << link;
+  const std::string location = httpRequest("GET", link).header("location");
+  const std::string prefix = "http://127.0.0.1:8080/auth/callback?code=";
+  ASSERT_EQ(location.rfind(prefix, 0), 0u) << location;
+  const std::string code = location.substr(prefix.size());
+
+  struct Case {
+    std::string code, verifier;
+    long status;
+    const char* errorCode;
+  };
+  const Case cases[] = {
+      {code, "", 400, "validation_failed"},
+      {"unknown-code", verifier, 404, "flow_state_not_found"},
+      {code, verifier + "x", 400, "bad_code_verifier"},
+      {code, verifier, 200, nullptr},
+      {code, verifier, 404, "flow_state_not_found"},
+  };
+  for (const auto& c : cases) {
+    const auto exchanged = auth("POST", "/token?grant_type=pkce",
+                                {{"auth_code", c.code}, {"code_verifier", c.verifier}});
+    EXPECT_EQ(exchanged.status, c.status) << exchanged.body;
+    if (c.errorCode) EXPECT_EQ(exchanged.data()["error_code"], c.errorCode);
+    else EXPECT_EQ(exchanged.data()["user"]["email"], "ana@example.com");
+  }
+}
+
 TEST_F(ConfirmationTest, ConfirmationNeverRedirectsToAForeignHost) {
   auth("POST", "/signup", {{"email", "ana@example.com"}, {"password", "secret-password"}});
   const auto reply = httpRequest("GET", lastMailLink() + "&redirect_to=https%3A%2F%2Fevil.example%2F");

@@ -287,6 +287,29 @@ class SqliteTransaction : public Transaction {
     run("UPDATE auth_refresh_tokens SET used = 1 WHERE token_hash = ?", {tokenHash});
   }
 
+  void insertFlowState(const FlowState& f) override {
+    run("INSERT INTO auth_flow_states (id, user_id, auth_code, code_challenge, method, "
+        "created_at, issued_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {f.id, f.userId, f.authCode, f.codeChallenge, f.method, f.createdAt,
+         fromOptional(f.issuedAt)});
+  }
+
+  std::optional<FlowState> latestFlowStateOfUser(const std::string& userId) override {
+    return flowWhere("user_id = ? ORDER BY created_at DESC LIMIT 1", userId);
+  }
+
+  std::optional<FlowState> flowStateByAuthCode(const std::string& authCode) override {
+    return flowWhere("auth_code = ?", authCode);
+  }
+
+  void markFlowStateIssued(const std::string& id, int64_t issuedAt) override {
+    run("UPDATE auth_flow_states SET issued_at = ? WHERE id = ?", {issuedAt, id});
+  }
+
+  void deleteFlowState(const std::string& id) override {
+    run("DELETE FROM auth_flow_states WHERE id = ?", {id});
+  }
+
  private:
   std::optional<UserRecord> userWhere(const char* condition, const std::string& value) {
     SqliteStatement statement(
@@ -294,6 +317,17 @@ class SqliteTransaction : public Transaction {
     statement.bind(value);
     if (!statement.step()) return std::nullopt;
     return userFromRow(statement.row());
+  }
+
+  std::optional<FlowState> flowWhere(const char* condition, const std::string& value) {
+    SqliteStatement statement(db_, std::string("SELECT id, user_id, auth_code, code_challenge, "
+                                               "method, created_at, issued_at FROM "
+                                               "auth_flow_states WHERE ") + condition);
+    statement.bind(value);
+    if (!statement.step()) return std::nullopt;
+    const Row r = statement.row();
+    return FlowState{text(r[0]), text(r[1]), text(r[2]), text(r[3]), text(r[4]),
+                     optionalInt(r[5]).value_or(0), optionalInt(r[6])};
   }
 
   static void bindUser(SqliteStatement& s, const UserRecord& u) {
@@ -361,7 +395,11 @@ void createAccountTables(sqlite3* db) {
              "session_id TEXT NOT NULL, user_id TEXT NOT NULL, used INTEGER NOT NULL, "
              "created_at INTEGER NOT NULL);"
              "CREATE INDEX IF NOT EXISTS auth_refresh_session_idx ON auth_refresh_tokens "
-             "(session_id);");
+             "(session_id);"
+             "CREATE TABLE IF NOT EXISTS auth_flow_states (id TEXT PRIMARY KEY NOT NULL, "
+             "user_id TEXT NOT NULL, auth_code TEXT NOT NULL UNIQUE, code_challenge TEXT NOT NULL, "
+             "method TEXT NOT NULL, created_at INTEGER NOT NULL, issued_at INTEGER);"
+             "CREATE INDEX IF NOT EXISTS auth_flow_user_idx ON auth_flow_states (user_id);");
 }
 
 class SqliteStorage : public Storage {

@@ -100,6 +100,18 @@ struct RefreshTokenRecord {
   int64_t createdAt = 0;
 };
 
+// A PKCE flow begun at sign-up: the code is handed out once the e-mail link is opened and
+// exchanged once, with the verifier whose challenge is stored here.
+struct FlowState {
+  std::string id;
+  std::string userId;
+  std::string authCode;
+  std::string codeChallenge;
+  std::string method;                 // "s256" or "plain"
+  int64_t createdAt = 0;
+  std::optional<int64_t> issuedAt;    // when the confirmation link handed out the code
+};
+
 class AccountStore {
  public:
   virtual ~AccountStore() = default;
@@ -120,6 +132,11 @@ class AccountStore {
   virtual void insertRefreshToken(const RefreshTokenRecord& token) = 0;
   virtual std::optional<RefreshTokenRecord> refreshToken(const std::string& tokenHash) = 0;
   virtual void markRefreshTokenUsed(const std::string& tokenHash) = 0;
+  virtual void insertFlowState(const FlowState& flow) = 0;
+  virtual std::optional<FlowState> latestFlowStateOfUser(const std::string& userId) = 0;
+  virtual std::optional<FlowState> flowStateByAuthCode(const std::string& authCode) = 0;
+  virtual void markFlowStateIssued(const std::string& id, int64_t issuedAt) = 0;
+  virtual void deleteFlowState(const std::string& id) = 0;
 };
 
 // One unit of work. Destroying it without commit() rolls everything back.
