@@ -79,8 +79,8 @@ test("a new user signs up, signs out, signs in and keeps a note across a reload"
   } catch (error) {
     await mkdir("artifacts", { recursive: true });
     await page.screenshot({ path: "artifacts/notes-journey-failure.png" }).catch(() => {});
-    t.diagnostic("page errors: " + JSON.stringify(errors));
-    t.diagnostic("process output:\n" + stack.logs().slice(-60).join("\n"));
+    for (const line of errors) t.diagnostic("page: " + line);
+    for (const line of stack.logs().slice(-60)) t.diagnostic("process: " + line);
     throw error;
   } finally {
     await page.close();
