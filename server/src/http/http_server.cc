@@ -104,6 +104,10 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
   }
 
   void onRead(beast::error_code ec) {
+    if (ec == http::error::body_limit) {
+      busy = true;
+      return write(Response::json(413, {{"message", "Request body is too large"}}), false, 11);
+    }
     if (ec) return close();
     busy = true;
     auto raw = parser->release();

@@ -37,10 +37,11 @@ Predicate ownedBy(const Call& call, Predicate where) {
   return both;
 }
 
-json renderRows(const Call& call, const std::vector<Row>& rows) {
-  json out = json::array();
+// Rows as JSON objects whose keys follow the select list (PostgREST keeps column order).
+nlohmann::ordered_json renderRows(const Call& call, const std::vector<Row>& rows) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const auto& row : rows) {
-    json object = json::object();
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto& item : call.query.select) {
       object[item.outputName] = renderValue(*item.column,
                                             row[call.table.columnIndex(item.column->name)]);
@@ -56,9 +57,13 @@ tl::unexpected<RestError> singularMismatch(size_t rows) {
 }
 
 // The body for rows: an array, or the single object when asked for.
-Response rowsResponse(const Call& call, int status, const json& rows) {
-  Response r = Response::json(status, call.singular ? rows.at(0) : rows);
-  if (call.singular) r.headers.back().second = std::string(kObjectMime) + "; charset=utf-8";
+Response rowsResponse(const Call& call, int status, const nlohmann::ordered_json& rows) {
+  Response r;
+  r.status = status;
+  r.body = (call.singular ? rows.at(0) : rows)
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  r.setHeader("Content-Type", call.singular ? std::string(kObjectMime) + "; charset=utf-8"
+                                            : "application/json; charset=utf-8");
   return r;
 }
 
