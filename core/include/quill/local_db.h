@@ -61,8 +61,11 @@ class LocalDb {
                                   const std::function<bool(const json&)>& test = {});
   Result<std::vector<json>> filter(std::string_view table,
                                    const std::function<bool(const json&)>& test);
-  // The records of one account (through the `user_id` index): what every store lists.
-  Result<std::vector<json>> allForUser(std::string_view table, std::string_view userId);
+  // The records of one account (through the `user_id` index), optionally narrowed by `test`:
+  // what every store lists, so another account's records on this machine never show.
+  // Fails with "no_index" for a table without a `user_id` index.
+  Result<std::vector<json>> allForUser(std::string_view table, std::string_view userId,
+                                       const std::function<bool(const json&)>& test = {});
 
   // Runs `body` in one transaction: everything it wrote commits together, or nothing does
   // (when it returns an error or throws). Nested calls join the outer transaction.

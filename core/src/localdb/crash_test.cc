@@ -2,11 +2,9 @@
 // entries and is killed with SIGKILL at random moments, or runs out of file space. After each
 // crash the file passes integrity_check and every change the child saw committed is there with
 // its queue entry; no change is ever present without its entry.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include <random>
 #include <set>
 
+#include "localdb/test_files.h"
 #include "quill/local_db.h"
 #include "quill/records.h"
 
@@ -50,17 +49,6 @@ Result<void> saveNoteWithQueueEntry(LocalDb& db, int64_t number) {
   }
 }
 
-// The first column of the first row of a query on the raw file (the error text on failure).
-std::string queryText(sqlite3* raw, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr);
-  std::string result = statement && sqlite3_step(statement) == SQLITE_ROW
-                           ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                           : sqlite3_errmsg(raw);
-  sqlite3_finalize(statement);
-  return result;
-}
-
 std::set<int64_t> readReports(int readFd) {
   std::set<int64_t> numbers;
   int64_t number;
@@ -83,10 +71,15 @@ std::set<int64_t> awaitReports(int readFd, int count) {
 void expectIntactWithEntries(const fs::path& file, const std::set<int64_t>& reported) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-  EXPECT_EQ(queryText(raw, "PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(queryText(raw, "SELECT count(*) FROM notes WHERE key NOT IN "
+  EXPECT_EQ(localdb::queryText(raw, "PRAGMA integrity_check"), "ok");
+  if (localdb::queryText(raw, "PRAGMA user_version") != "18") {  // killed while creating the schema
+    EXPECT_TRUE(reported.empty());
+    sqlite3_close(raw);
+    return;
+  }
+  EXPECT_EQ(localdb::queryText(raw, "SELECT count(*) FROM notes WHERE key NOT IN "
                            "(SELECT json_extract(record, '$.entity_id') FROM syncQueue)"), "0");
-  EXPECT_EQ(queryText(raw, "SELECT count(*) FROM syncQueue WHERE "
+  EXPECT_EQ(localdb::queryText(raw, "SELECT count(*) FROM syncQueue WHERE "
                            "json_extract(record, '$.entity_id') NOT IN (SELECT key FROM notes)"), "0");
   sqlite3_stmt* lookup = nullptr;
   sqlite3_prepare_v2(raw, "SELECT 1 FROM notes WHERE key = ?", -1, &lookup, nullptr);
@@ -102,15 +95,6 @@ void expectIntactWithEntries(const fs::path& file, const std::set<int64_t>& repo
 
 class CrashTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A process kill loses no page the kernel already holds, so memory-backed files test the
-    // same thing as disk ones, without waiting on the disk's flushes.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "quill-crash-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-    file = dir / "quill.db";
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Forks a writer (with `prepare` run in the child first) and returns its pid and report pipe.
   pid_t startWriter(int& readFd, void (*prepare)() = nullptr) {
@@ -127,7 +111,10 @@ class CrashTest : public ::testing::Test {
     return pid;
   }
 
-  fs::path dir, file;
+  // A process kill loses no page the kernel already holds, so memory-backed files test the
+  // same thing as disk ones, without waiting on the disk's flushes.
+  localdb::TempDir dir{fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()};
+  fs::path file = dir.file("quill.db");
 };
 
 TEST_F(CrashTest, KilledWriterLosesNothingItReportedCommitted) {

@@ -331,8 +331,9 @@ Result<std::vector<json>> LocalDb::filter(std::string_view tableName,
   return impl_->readRecords(**statement, **table, test);
 }
 
-Result<std::vector<json>> LocalDb::allForUser(std::string_view tableName, std::string_view userId) {
-  return where(tableName, "user_id", {json(std::string(userId))});
+Result<std::vector<json>> LocalDb::allForUser(std::string_view tableName, std::string_view userId,
+                                              const std::function<bool(const json&)>& test) {
+  return where(tableName, "user_id", {json(std::string(userId))}, test);
 }
 
 Result<void> LocalDb::transaction(const std::function<Result<void>()>& body) {

@@ -4,31 +4,21 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "localdb/schema.h"
+#include "localdb/test_files.h"
 
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "quill-localdb-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  fs::path file(const char* name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
+using localdb::TempDir;
 
 std::unique_ptr<LocalDb> openOrDie(const fs::path& file) {
   auto db = LocalDb::open(file);
@@ -42,19 +32,18 @@ std::vector<std::string> ids(const std::vector<json>& records) {
   return out;
 }
 
-std::set<std::string> sqliteObjects(const fs::path& file, const char* type) {
+std::set<std::string> sqliteObjects(const fs::path& file, const std::string& type) {
   sqlite3* raw = nullptr;
   sqlite3_open(file.c_str(), &raw);
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%'",
-                     -1, &statement, nullptr);
-  sqlite3_bind_text(statement, 1, type, -1, SQLITE_STATIC);
-  std::set<std::string> names;
-  while (sqlite3_step(statement) == SQLITE_ROW)
-    names.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-  sqlite3_finalize(statement);
+  // One row: the names joined by newlines (names come from the declared schema only).
+  const std::string names = localdb::queryText(
+      raw, "SELECT group_concat(name, char(10)) FROM sqlite_master WHERE type = '" + type +
+               "' AND name NOT LIKE 'sqlite_%'");
   sqlite3_close(raw);
-  return names;
+  std::set<std::string> result;
+  std::stringstream lines(names);
+  for (std::string name; std::getline(lines, name);) result.insert(name);
+  return result;
 }
 
 TEST(LocalDbSchemaTest, OpensAtVersion18WithTheDeclaredTablesAndIndexes) {
@@ -173,7 +162,7 @@ TEST_F(LocalDbTest, WhereFindsKeyValuesOnly) {
     ASSERT_TRUE(found) << found.error().message;
     EXPECT_EQ(ids(*found), c.expected) << c.index;
   }
-  auto narrowed = db->where("tasks", "user_id", {"u1"}, [](const json& r) { return r.value("synced", true) == false; });
+  auto narrowed = db->allForUser("tasks", "u1", [](const json& r) { return r.value("synced", true) == false; });
   EXPECT_EQ(ids(*narrowed), (std::vector<std::string>{"\"t2\""}));
   auto unsynced = db->filter("tasks", [](const json& r) { return r.value("synced", true) == false; });
   EXPECT_EQ(ids(*unsynced), (std::vector<std::string>{"\"t2\"", "\"t3\""}));

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
+#include "localdb/test_files.h"
 #include "quill/local_db.h"
 
 namespace quill::localdb {
@@ -19,15 +18,10 @@ namespace fs = std::filesystem;
 
 class MigrationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quill-migrate-XXXXXX").string();
-    dir = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // A database file at `version`, holding one record in each table that version has.
   fs::path makeDatabaseAt(int version) {
-    const fs::path file = dir / ("v" + std::to_string(version) + ".db");
+    const fs::path file = dir.file("v" + std::to_string(version) + ".db");
     sqlite3* raw = nullptr;
     sqlite3_open(file.c_str(), &raw);
     sqlite3_exec(raw, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);  // test setup only
@@ -59,21 +53,18 @@ class MigrationTest : public ::testing::Test {
     sqlite3_finalize(statement);
   }
 
-  static std::set<std::string> schemaObjects(const fs::path& file) {
+  // Every table and index definition of the file, as SQLite stores it.
+  static std::string schemaText(const fs::path& file) {
     sqlite3* raw = nullptr;
     sqlite3_open(file.c_str(), &raw);
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT type || ' ' || name || ' ' || sql FROM sqlite_master "
-                            "WHERE name NOT LIKE 'sqlite_%'", -1, &statement, nullptr);
-    std::set<std::string> objects;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-      objects.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
+    std::string text = queryText(raw, "SELECT group_concat(type || ' ' || name || ' ' || sql, char(10)) "
+                                      "FROM (SELECT * FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                                      "ORDER BY name)");
     sqlite3_close(raw);
-    return objects;
+    return text;
   }
 
-  fs::path dir;
+  TempDir dir;
 };
 
 TEST_F(MigrationTest, Version17GainsEmptyTagTablesAndKeepsEveryRecord) {
@@ -93,14 +84,14 @@ TEST_F(MigrationTest, Version17GainsEmptyTagTablesAndKeepsEveryRecord) {
 }
 
 TEST_F(MigrationTest, EveryEarlierVersionUpgradesToTheFreshSchema) {
-  const fs::path fresh = dir / "fresh.db";
+  const fs::path fresh = dir.file("fresh.db");
   ASSERT_TRUE(LocalDb::open(fresh));
-  const auto expectedSchema = schemaObjects(fresh);
+  const std::string expectedSchema = schemaText(fresh);
   for (int version = 1; version <= 17; ++version) {
     const fs::path file = makeDatabaseAt(version);
     auto db = LocalDb::open(file);
     ASSERT_TRUE(db) << version << ": " << db.error().message;
-    EXPECT_EQ(schemaObjects(file), expectedSchema) << "from version " << version;
+    EXPECT_EQ(schemaText(file), expectedSchema) << "from version " << version;
     for (const TableDecl& table : declaredTables()) {
       const size_t expected = table.since <= version ? 1 : 0;
       EXPECT_EQ(static_cast<size_t>(*(*db)->count(table.name)), expected) << table.name;
