@@ -59,6 +59,22 @@ TEST_F(ServerLifecycleTest, PreflightAllowsTheClientHeaders) {
   EXPECT_NE(reply.header("access-control-allow-headers").find("prefer"), std::string::npos);
 }
 
+TEST_F(ServerLifecycleTest, KeepAliveServesSeveralRequestsOnOneConnection) {
+  CURL* curl = curl_easy_init();
+  std::string body;
+  curl_easy_setopt(curl, CURLOPT_URL, url("/health").c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  long connects = -1;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(curl_easy_perform(curl), CURLE_OK);
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
+    EXPECT_EQ(connects, i == 0 ? 1 : 0) << "request " << i;
+  }
+  curl_easy_cleanup(curl);
+  EXPECT_EQ(body, R"({"status":"ok"}{"status":"ok"}{"status":"ok"})");
+}
+
 TEST_F(ServerLifecycleTest, StopLetsARequestInFlightFinish) {
   // A sign-up spends ~200 ms hashing; stop() is called while it runs.
   auto signup = std::async(std::launch::async, [&] {

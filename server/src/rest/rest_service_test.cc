@@ -142,6 +142,15 @@ TEST_F(RestTest, UpsertInsertsThenMerges) {
   EXPECT_EQ(rest("GET", "/notes?select=title", ana_).data()[0]["title"], "One");
 }
 
+TEST_F(RestTest, BulkInsertIsAllOrNothing) {
+  insertNotes(ana_, note("taken", "T"));
+  const auto reply = rest("POST", "/notes", ana_,
+                          json::array({note("fresh", "F"), note("taken", "again")}));
+  EXPECT_EQ(reply.status, 409);
+  EXPECT_EQ(reply.data()["details"], "Key (id)=(taken) already exists.");
+  EXPECT_EQ(ids(rest("GET", "/notes?select=id", ana_)), std::vector<std::string>{"taken"});
+}
+
 TEST_F(RestTest, PatchAndDeleteFollowFilters) {
   insertNotes(ana_, json::array({note("a", "A"), note("b", "B")}));
   const auto patched = rest("PATCH", "/notes?id=eq.a", ana_, json{{"title", "A2"}, {"version", 2}},
