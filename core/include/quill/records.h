@@ -13,8 +13,9 @@ namespace quill {
 
 // Every field except the local-only `synced`.
 json removeLocalFields(const json& record);
-// Date-time text normalised to UTC with milliseconds and "Z"; unset (null) stays null; other
-// values copied; missing stays missing. Only the top level is looked at.
+// Date-time text (a date, a time and "Z" or an offset) normalised to UTC with milliseconds and
+// "Z"; unset (null) stays null; other values, bare dates included, copied; missing stays
+// missing. Only the top level is looked at: nested objects and lists pass through unchanged.
 json serializeDates(const json& record);
 // serializeDates(removeLocalFields(record)): the row sent to the backend.
 json prepareForSupabase(const json& record);
@@ -31,7 +32,8 @@ json serializeBlocks(const json& blocks);
 std::optional<json> deserializeBlocks(const json& value);
 
 // Parses ISO 8601 text with "Z" or an offset, with or without fractional seconds (any
-// precision), into canonical UTC text with milliseconds; nullopt when it is not a timestamp.
+// precision, cut to milliseconds), into canonical UTC text with milliseconds; a bare date or a
+// time without a zone is taken as UTC. nullopt when it is not a timestamp.
 std::optional<std::string> normalizeTimestamp(std::string_view text);
 // The current time as canonical UTC text.
 std::string nowIso();
