@@ -151,6 +151,7 @@ asio::awaitable<void> WebServer::Impl::serveConnection(tcp::socket socket) {
         co_return;
       }
       Response response = co_await handle(request);
+      stream.expires_after(kIdleTimeout);
       co_await http::async_write(stream, response, asio::use_awaitable);
       if (!response.keep_alive()) break;
     }
@@ -187,15 +188,16 @@ std::shared_ptr<WebSession> WebServer::Impl::sessionOf(const Request& request) {
 }
 
 asio::awaitable<Response> WebServer::Impl::handleRpc(const Request& request) {
-  auto session = sessionOf(request);
-  if (!session) {
-    co_return jsonResponse(request, http::status::forbidden,
-                           errorReply({"forbidden", "Unknown browser session"}));
-  }
+  // The token is checked before the browser's workspace is even opened.
   auto csrf = cookieValue(header(request, http::field::cookie), kCsrfCookie);
   if (!csrf || !tokensMatch(*csrf, header(request, kCsrfHeader))) {
     co_return jsonResponse(request, http::status::forbidden,
                            errorReply({"forbidden", "Missing or wrong CSRF token"}));
+  }
+  auto session = sessionOf(request);
+  if (!session) {
+    co_return jsonResponse(request, http::status::forbidden,
+                           errorReply({"forbidden", "Unknown browser session"}));
   }
   json reply = co_await asyncDispatch(*session, request.body(), asio::use_awaitable);
   co_return jsonResponse(request, http::status::ok, reply);
