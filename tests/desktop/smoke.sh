@@ -3,7 +3,7 @@
 # for the page to load from the embedded bundle and for a bridge round trip (the page logs
 # "[App] version 0.2.0" after asking the core), checks the "Quillmark" window is 800x600, takes
 # a screenshot that must not be blank, then stops the app by its PID. Every wait is bounded.
-# Usage: smoke.sh path/to/quill-marke
+# Usage: smoke.sh path/to/quill-marke   (QUILL_SMOKE_SHOT=file.png keeps the screenshot)
 set -euo pipefail
 
 WAIT_SECONDS=60
@@ -14,7 +14,8 @@ if [[ "${1:-}" != "--inside-xvfb" ]]; then
     command -v "$tool" >/dev/null || { echo "smoke: $tool is missing"; exit 1; }
   done
   TMP=$(mktemp -d /tmp/quill-smoke.XXXXXX)
-  trap 'rm -rf "$TMP"' EXIT
+  # WebKit's helper processes may still be writing their caches for a moment after the app.
+  trap 'for _ in 1 2 3 4 5 6 7 8 9 10; do rm -rf "$TMP" 2>/dev/null && break; sleep 0.5; done' EXIT
   mkdir -m 0700 "$TMP/runtime"
   export XDG_DATA_HOME=$TMP/data XDG_STATE_HOME=$TMP/state XDG_CACHE_HOME=$TMP/cache
   export XDG_CONFIG_HOME=$TMP/config XDG_RUNTIME_DIR=$TMP/runtime HOME=$TMP
@@ -70,10 +71,18 @@ for _ in $(seq $((WAIT_SECONDS * 5))); do
 done
 [[ "$window" == *800x600* ]] || fail "no 800x600 window titled Quillmark: '$window'"
 
-sleep 1  # let the first frame reach the screen
-import -window root "$TMP/shot.png"
-deviation=$(convert "$TMP/shot.png" -format '%[fx:standard_deviation]' info:)
-awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' || fail "the screenshot is blank (deviation $deviation)"
+# The window's own pixels must not be one flat colour (an empty or white page). The first
+# frames may still be blank, so look again for a while.
+window_id=$(awk '{ print $1 }' <<<"$window")
+deviation=0
+for _ in $(seq $((WAIT_SECONDS))); do
+  import -window "$window_id" "$TMP/shot.png"
+  deviation=$(convert "$TMP/shot.png" -format '%[fx:standard_deviation]' info:)
+  awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' && break
+  sleep 1
+done
+[[ -n "${QUILL_SMOKE_SHOT:-}" ]] && cp "$TMP/shot.png" "$QUILL_SMOKE_SHOT"
+awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' || fail "the window stays blank (deviation $deviation)"
 
 stop_app
 grep -qF "[Host] window closed" "$LOG" || fail "the app did not stop cleanly on SIGTERM"
