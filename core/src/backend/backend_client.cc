@@ -33,6 +33,18 @@ bool tokenRejected(const HttpResponse& response) {
   return code == "PGRST301" || code == "PGRST303";
 }
 
+// The blocking send as a job for the worker pool. Built outside the coroutine's co_await
+// expression: g++ 12 mishandles lambda temporaries that live across a suspension.
+std::function<Result<HttpResponse>()> sendJob(HttpTransport& transport, HttpRequest request) {
+  return [&transport, request = std::move(request)]() -> Result<HttpResponse> {
+    try {
+      return transport.send(request);
+    } catch (const std::exception& e) {
+      return fail("offline", e.what());
+    }
+  };
+}
+
 }  // namespace
 
 BackendClient::BackendClient(BackendConfig config, HttpTransport& transport,
@@ -63,15 +75,7 @@ void BackendClient::setOnline(bool online) {
 
 boost::asio::awaitable<bool> BackendClient::checkConnectivity() {
   HttpRequest probe{"GET", config_.url + "/health", {}, ""};
-  HttpTransport* transport = &transport_;
-  auto response = co_await runBlocking<Result<HttpResponse>>(
-      pool_, [transport, probe]() -> Result<HttpResponse> {
-        try {
-          return transport->send(probe);
-        } catch (const std::exception& e) {
-          return fail("offline", e.what());
-        }
-      });
+  auto response = co_await runBlocking<Result<HttpResponse>>(pool_, sendJob(transport_, probe));
   setOnline(response.has_value() && response->status > 0 && response->status < 500);
   co_return online_;
 }
@@ -82,15 +86,8 @@ boost::asio::awaitable<Result<HttpResponse>> BackendClient::send(HttpRequest req
   addMissing(request.headers, "Authorization",
              "Bearer " + (bearer.empty() ? config_.anonKey : bearer));
   addMissing(request.headers, "X-Client-Info", "quillmark-" + config_.platform);
-  HttpTransport* transport = &transport_;
-  auto response = co_await runBlocking<Result<HttpResponse>>(
-      pool_, [transport, request = std::move(request)]() -> Result<HttpResponse> {
-        try {
-          return transport->send(request);
-        } catch (const std::exception& e) {
-          return fail("offline", e.what());
-        }
-      });
+  auto response =
+      co_await runBlocking<Result<HttpResponse>>(pool_, sendJob(transport_, std::move(request)));
   setOnline(response.has_value());
   co_return response;
 }

@@ -17,14 +17,15 @@ namespace quill {
 
 namespace asio = boost::asio;
 
+// Not a coroutine itself: the job travels as an initiation argument, never as a capture of a
+// temporary held across a suspension.
 template <class R>
 asio::awaitable<R> runBlocking(asio::thread_pool& pool, std::function<R()> work) {
-  auto initiate = [&pool, work = std::move(work)](auto handler) mutable {
-    auto loop = asio::get_associated_executor(handler);
-    auto guard = asio::make_work_guard(loop);
-    asio::post(pool, [work = std::move(work), handler = std::move(handler),
+  auto initiate = [&pool](auto handler, std::function<R()> job) {
+    auto guard = asio::make_work_guard(asio::get_associated_executor(handler));
+    asio::post(pool, [job = std::move(job), handler = std::move(handler),
                       guard = std::move(guard)]() mutable {
-      R result = work();
+      R result = job();
       auto loop = guard.get_executor();
       asio::post(loop, [handler = std::move(handler), result = std::move(result)]() mutable {
         std::move(handler)(std::move(result));
@@ -32,8 +33,8 @@ asio::awaitable<R> runBlocking(asio::thread_pool& pool, std::function<R()> work)
       guard.reset();
     });
   };
-  co_return co_await asio::async_initiate<decltype(asio::use_awaitable), void(R)>(
-      std::move(initiate), asio::use_awaitable);
+  return asio::async_initiate<const asio::use_awaitable_t<>&, void(R)>(
+      initiate, asio::use_awaitable, std::move(work));
 }
 
 }  // namespace quill

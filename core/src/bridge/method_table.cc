@@ -27,7 +27,11 @@ boost::asio::awaitable<json> MethodTable::call(std::string name, json args) cons
     co_return errorReply({"invalid_args", "Arguments must be an object"});
   }
   try {
-    Result<json> value = co_await it->second(args.is_null() ? json::object() : std::move(args));
+    // Arguments prepared before the co_await: g++ 12 destroys a conditional's temporary twice
+    // when it lives across a suspension.
+    json callArgs = json::object();
+    if (!args.is_null()) callArgs = std::move(args);
+    Result<json> value = co_await it->second(std::move(callArgs));
     co_return value ? okReply(std::move(*value)) : errorReply(value.error());
   } catch (const std::exception& e) {
     std::cerr << "[Bridge] " << name << " failed: " << e.what() << "\n";

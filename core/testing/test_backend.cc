@@ -1,0 +1,95 @@
+// Temporary folders, the in-process test server and the CoreRig (see test_backend.h).
+// Used on the test thread.
+#include "test_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace quill::testing {
+
+TempDir::TempDir() {
+  std::random_device random;
+  path_ = std::filesystem::temp_directory_path() /
+          ("quill-core-test-" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+TestServer::TestServer() {
+  quill::server::ServerConfig config;
+  config.port = 0;
+  config.dataDir = dir_.path();
+  config.autoConfirm = true;
+  server_ = std::make_unique<quill::server::Server>(config);
+  server_->start();
+}
+
+TestServer::~TestServer() { server_->stop(); }
+
+namespace {
+
+std::unique_ptr<LocalDb> openDb(const std::filesystem::path& dataDir) {
+  auto db = LocalDb::open(dataDir / "QuillmarkDB.sqlite");
+  if (!db) throw std::runtime_error(db.error().message);
+  return std::move(*db);
+}
+
+}  // namespace
+
+CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir)
+    : curl(makeCurlTransport()),
+      faults(*curl),
+      db(openDb(dataDir)),
+      sessionFile(dataDir / "session.json"),
+      backend(BackendConfig{server.url(), server.anonKey(), "desktop"}, faults, pool, clock,
+              sessionFile),
+      queue(*db),
+      notes(*db, queue, backend, events) {
+  events.setListener([this](const std::string& name, const json& payload) {
+    recorded.push_back({name, payload});
+  });
+  backend.auth().restoreSession();
+}
+
+CoreRig::~CoreRig() {
+  pool.join();
+}
+
+std::string CoreRig::signUpNewUser(const std::string& email) {
+  AuthResult result = run(backend.auth().signUp(email, "correct horse 1", ""));
+  if (result.error) throw std::runtime_error("sign-up failed: " + result.error->message);
+  return backend.auth().currentUserId();
+}
+
+std::vector<QueueEntry> CoreRig::queued() {
+  auto entries = queue.list("note");
+  return entries ? *entries : std::vector<QueueEntry>{};
+}
+
+std::optional<json> CoreRig::localNote(const std::string& id) {
+  auto note = db->get("notes", id);
+  return note ? *note : std::nullopt;
+}
+
+json CoreRig::backendNote(const std::string& id) {
+  PostgrestQuery query = backend.from("notes");
+  query.select("*").eq("id", id);
+  BackendResult result = run(query.execute());
+  if (result.error || !result.data.is_array() || result.data.empty()) return json();
+  return result.data[0];
+}
+
+std::vector<RecordedEvent> CoreRig::eventsNamed(const std::string& name) const {
+  std::vector<RecordedEvent> found;
+  for (const auto& event : recorded) {
+    if (event.name == name) found.push_back(event);
+  }
+  return found;
+}
+
+}  // namespace quill::testing

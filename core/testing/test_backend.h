@@ -1,0 +1,93 @@
+// Test fixtures for core tests: a temporary folder, the real backend server started in-process
+// on a free loopback port (auto-confirming sign-ups), and CoreRig, a core wired as the Workspace
+// wires it (real LocalDb file, real HTTP under a FaultTransport, note store) whose event loop
+// runs on the test thread inside run().
+#pragma once
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_future.hpp>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/auth_client.h"
+#include "backend/backend_client.h"
+#include "backend/session.h"
+#include "bridge/event_sink.h"
+#include "fake_clock.h"
+#include "fault_transport.h"
+#include "notes/note_store.h"
+#include "quill/local_db.h"
+#include "quill/server/server.h"
+#include "sync/sync_queue.h"
+
+namespace quill::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class TestServer {
+ public:
+  TestServer();
+  ~TestServer();
+  std::string url() const { return server_->url(); }
+  std::string anonKey() const { return server_->anonKey(); }
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<quill::server::Server> server_;
+};
+
+struct RecordedEvent {
+  std::string name;
+  json payload;
+};
+
+class CoreRig {
+ public:
+  // A core against `server`, keeping its database and session file in `dataDir`.
+  CoreRig(const TestServer& server, const std::filesystem::path& dataDir);
+  ~CoreRig();
+
+  // Runs the event loop on this thread until `task` and the work it started are done.
+  template <class T>
+  T run(boost::asio::awaitable<T> task) {
+    io.restart();
+    auto future = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
+    io.run();
+    return future.get();
+  }
+
+  // Signs up (auto-confirmed) and so signs in a fresh account; returns its user id.
+  std::string signUpNewUser(const std::string& email);
+  std::vector<QueueEntry> queued();
+  std::optional<json> localNote(const std::string& id);
+  // The row the backend holds for this note id, as the signed-in user sees it (null if none).
+  json backendNote(const std::string& id);
+  std::vector<RecordedEvent> eventsNamed(const std::string& name) const;
+
+  boost::asio::io_context io;
+  boost::asio::thread_pool pool{2};
+  std::unique_ptr<HttpTransport> curl;
+  FaultTransport faults;
+  FakeClock clock;
+  std::unique_ptr<LocalDb> db;
+  SessionFile sessionFile;
+  BackendClient backend;
+  SyncQueue queue;
+  EventSink events;
+  NoteStore notes;
+  std::vector<RecordedEvent> recorded;
+};
+
+}  // namespace quill::testing
