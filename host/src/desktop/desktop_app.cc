@@ -64,6 +64,18 @@ WebKitWebView* makeWebView(WebKitWebContext* web, WebKitUserContentManager* cont
   return view;
 }
 
+// The window icon comes from the bundle's own icon; a bundle without one leaves the default.
+void setIconFromBundle(GtkWindow* window, const Bundle& bundle) {
+  auto icon = bundle.get("/icon-192x192.png");
+  if (!icon || icon->key != "/icon-192x192.png") return;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+  const bool written = gdk_pixbuf_loader_write(
+      loader, reinterpret_cast<const guchar*>(icon->bytes.data()), icon->bytes.size(), nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  if (written && closed) gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader));
+  g_object_unref(loader);
+}
+
 GtkWidget* makeMainWindow(WebKitWebView* view) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_widget_set_name(window, "main");
@@ -89,6 +101,7 @@ int runDesktop(HostContext& context) {
   WebKitWebView* view = makeWebView(web, content);
   bridge.attach(view);
   GtkWidget* window = makeMainWindow(view);
+  setIconFromBundle(GTK_WINDOW(window), context.bundle);
   g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
   g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
 
