@@ -21,6 +21,7 @@ struct ThreadJob {
 
 void* runJob(void* raw) {
   auto* job = static_cast<ThreadJob*>(raw);
+  pthread_setname_np(pthread_self(), "quill-context");
   try {
     job->result = job->build();
   } catch (...) {
@@ -97,7 +98,6 @@ std::unique_ptr<HostContext> buildOnContextThread(
     std::abort();
   }
   pthread_attr_destroy(&attributes);
-  pthread_setname_np(thread, "quill-context");
   pthread_join(thread, nullptr);
   if (job.failure) {
     std::fprintf(stderr,
