@@ -31,29 +31,17 @@ TestServer::TestServer() {
 
 TestServer::~TestServer() { server_->stop(); }
 
-namespace {
-
-std::unique_ptr<LocalDb> openDb(const std::filesystem::path& dataDir) {
-  auto db = LocalDb::open(dataDir / "QuillmarkDB.sqlite");
-  if (!db) throw std::runtime_error(db.error().message);
-  return std::move(*db);
-}
-
-}  // namespace
-
 CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir)
     : curl(makeCurlTransport()),
       faults(*curl),
-      db(openDb(dataDir)),
-      sessionFile(dataDir / "session.json"),
-      backend(BackendConfig{server.url(), server.anonKey(), "desktop"}, faults, pool, clock,
-              sessionFile),
-      queue(*db),
-      notes(*db, queue, backend, events) {
-  events.setListener([this](const std::string& name, const json& payload) {
+      core(dataDir, BackendConfig{server.url(), server.anonKey(), "desktop"}, faults, pool, clock),
+      db(*core.db),
+      backend(core.backend),
+      queue(core.queue),
+      notes(core.notes) {
+  core.events.setListener([this](const std::string& name, const json& payload) {
     recorded.push_back({name, payload});
   });
-  backend.auth().restoreSession();
 }
 
 CoreRig::~CoreRig() {
@@ -72,7 +60,7 @@ std::vector<QueueEntry> CoreRig::queued() {
 }
 
 std::optional<json> CoreRig::localNote(const std::string& id) {
-  auto note = db->get("notes", id);
+  auto note = db.get("notes", id);
   return note ? *note : std::nullopt;
 }
 

@@ -14,15 +14,10 @@
 #include <vector>
 
 #include "backend/auth_client.h"
-#include "backend/backend_client.h"
-#include "backend/session.h"
-#include "bridge/event_sink.h"
 #include "fake_clock.h"
 #include "fault_transport.h"
-#include "notes/note_store.h"
-#include "quill/local_db.h"
 #include "quill/server/server.h"
-#include "sync/sync_queue.h"
+#include "workspace/core_parts.h"
 
 namespace quill::testing {
 
@@ -81,12 +76,11 @@ class CoreRig {
   std::unique_ptr<HttpTransport> curl;
   FaultTransport faults;
   FakeClock clock;
-  std::unique_ptr<LocalDb> db;
-  SessionFile sessionFile;
-  BackendClient backend;
-  SyncQueue queue;
-  EventSink events;
-  NoteStore notes;
+  CoreParts core;
+  LocalDb& db;
+  BackendClient& backend;
+  SyncQueue& queue;
+  NoteStore& notes;
   std::vector<RecordedEvent> recorded;
 };
 

@@ -12,17 +12,11 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <iostream>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 
 #include "backend/auth_client.h"
-#include "backend/backend_client.h"
-#include "backend/session.h"
 #include "bridge/bridge_methods.h"
-#include "bridge/event_sink.h"
-#include "notes/note_store.h"
-#include "quill/local_db.h"
-#include "sync/sync_queue.h"
+#include "workspace/core_parts.h"
 
 namespace quill {
 namespace asio = boost::asio;
@@ -30,14 +24,6 @@ namespace {
 
 constexpr auto kProbePeriod = std::chrono::seconds(15);
 constexpr auto kRefreshTickPeriod = std::chrono::seconds(30);
-
-std::unique_ptr<LocalDb> openLocalDb(const std::filesystem::path& dataDir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  auto db = LocalDb::open(dataDir / "QuillmarkDB.sqlite");
-  if (!db) throw std::runtime_error("Cannot open the local database: " + db.error().message);
-  return std::move(*db);
-}
 
 void logFailure(const char* what, std::exception_ptr failure) {
   if (!failure) return;
@@ -54,28 +40,14 @@ struct Workspace::Impl {
   explicit Impl(WorkspaceConfig cfg)
       : config(std::move(cfg)),
         transport(makeCurlTransport()),
-        db(openLocalDb(config.dataDir)),
-        sessionFile(config.dataDir / "session.json"),
-        backend(BackendConfig{config.backendUrl, config.anonKey, config.platform}, *transport,
-                pool, clock, sessionFile),
-        queue(*db),
-        notes(*db, queue, backend, events) {
-    events.setListener([this](const std::string& event, const json& payload) {
+        core(config.dataDir, BackendConfig{config.backendUrl, config.anonKey, config.platform},
+             *transport, pool, clock) {
+    core.events.setListener([this](const std::string& event, const json& payload) {
       forward(event, payload);
     });
-    registerAppMethods(methods, backend, config.platform);
-    registerAuthMethods(methods, backend);
-    registerNoteMethods(methods, notes);
-    backend.auth().onAuthStateChange([this](const std::string& event,
-                                            const std::optional<Session>& session) {
-      events.emit("auth.changed", {{"event", event},
-                                   {"session", session ? session->publicView() : json()}});
-      if (event == "SIGNED_IN" || event == "SIGNED_OUT") notes.reloadLocal();
-    });
-    backend.onConnectivityChange([this](bool online) {
-      events.emit("connectivity.changed", {{"isOnline", online}});
-    });
-    backend.auth().restoreSession();
+    registerAppMethods(methods, core.backend, config.platform);
+    registerAuthMethods(methods, core.backend);
+    registerNoteMethods(methods, core.notes);
   }
 
   void forward(const std::string& event, const json& payload) {
@@ -89,10 +61,10 @@ struct Workspace::Impl {
 
   void start() {
     asio::co_spawn(io, every(kProbePeriod, [this]() -> asio::awaitable<void> {
-      co_await backend.checkConnectivity();
+      co_await core.backend.checkConnectivity();
     }), [](std::exception_ptr e) { logFailure("connectivity probe", e); });
     asio::co_spawn(io, every(kRefreshTickPeriod, [this]() -> asio::awaitable<void> {
-      co_await backend.auth().autoRefreshTick();
+      co_await core.backend.auth().autoRefreshTick();
     }), [](std::exception_ptr e) { logFailure("session refresh", e); });
     loop = std::thread([this] { io.run(); });
   }
@@ -126,12 +98,7 @@ struct Workspace::Impl {
   asio::thread_pool pool{2};
   SystemClock clock;
   std::unique_ptr<HttpTransport> transport;
-  std::unique_ptr<LocalDb> db;
-  SessionFile sessionFile;
-  BackendClient backend;
-  SyncQueue queue;
-  EventSink events;
-  NoteStore notes;
+  CoreParts core;
   MethodTable methods;
   std::mutex sinkMutex;
   std::function<void(const std::string&, const json&)> sink;
