@@ -2,6 +2,8 @@
 // write that breaks the single-object Accept is rolled back before anything is committed.
 #include "rest/rest_service.h"
 
+#include <algorithm>
+
 #include "rest/prefer.h"
 #include "rest/query_parser.h"
 #include "rest/rest_writes.h"
@@ -67,18 +69,56 @@ Response rowsResponse(const Call& call, int status, const nlohmann::ordered_json
   return r;
 }
 
-Response writeResponse(const Call& call, int status, const std::vector<Row>& rows) {
+// Content-Range of a write: the affected rows' window (PATCH), with their number when counted.
+std::string writeRange(const Call& call, size_t affected, bool windowed) {
+  const std::string total = call.prefer.count ? std::to_string(affected) : "*";
+  if (!windowed || affected == 0) return "*/" + total;
+  return "0-" + std::to_string(affected - 1) + "/" + total;
+}
+
+Response writeResponse(const Call& call, int status, const std::vector<Row>& rows,
+                       const std::string& range) {
   Response r = call.prefer.returnMode == "representation" ? rowsResponse(call, status,
                                                                          renderRows(call, rows))
                                                           : Response::empty(status);
-  if (status == 200 || status == 201) {
-    r.setHeader("Content-Range", "*/*");
-  }
+  r.setHeader("Content-Range", range);
   if (!call.prefer.applied.empty()) r.setHeader("Preference-Applied", call.prefer.applied);
   return r;
 }
 
+// Narrows offset/limit to a `Range: first-[last]` request header (GET only), as PostgREST
+// intersects the two windows.
+RestResult<bool> applyRangeHeader(Call& call) {
+  const auto header = call.request.header("range");
+  if (!header || call.request.method != "GET") return true;
+  int64_t first = 0, last = -1;
+  const size_t dash = header->find('-');
+  const std::string from = header->substr(0, dash);
+  const std::string to = dash == std::string::npos ? "" : header->substr(dash + 1);
+  auto number = [](const std::string& text, int64_t& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+        text.size() > 15) {
+      return false;
+    }
+    out = std::stoll(text);
+    return true;
+  };
+  if (dash == std::string::npos || !number(from, first) || (!to.empty() && !number(to, last)) ||
+      (!to.empty() && last < first)) {
+    return restError(416, "PGRST103", "Requested range not satisfiable");
+  }
+  ParsedQuery& q = call.query;
+  const int64_t start = std::max(q.offset, first);
+  std::optional<int64_t> end;  // inclusive
+  if (q.limit) end = q.offset + *q.limit - 1;
+  if (!to.empty()) end = end ? std::min(*end, last) : last;
+  q.offset = start;
+  if (end) q.limit = std::max<int64_t>(0, *end - start + 1);
+  return true;
+}
+
 Response read(Storage& storage, Call& call) {
+  if (auto ranged = applyRangeHeader(call); !ranged) return restErrorResponse(ranged.error());
   auto tx = storage.begin();
   const Predicate where = ownedBy(call, call.query.where);
   const auto rows =
@@ -180,7 +220,8 @@ RestResult<Response> insert(Storage& storage, Call& call) {
   if (call.singular && result.rows.size() != 1) return singularMismatch(result.rows.size());
   tx->commit();
   const bool allMerged = !call.prefer.resolution.empty() && !result.inserted && !rows.empty();
-  return writeResponse(call, allMerged ? 200 : 201, result.rows);
+  return writeResponse(call, allMerged ? 200 : 201, result.rows,
+                       writeRange(call, result.rows.size(), false));
 }
 
 RestResult<Response> update(Storage& storage, Call& call) {
@@ -199,10 +240,7 @@ RestResult<Response> update(Storage& storage, Call& call) {
   if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
   tx->commit();
   const bool representation = call.prefer.returnMode == "representation";
-  Response r = writeResponse(call, representation ? 200 : 204, rows);
-  r.setHeader("Content-Range",
-              rows.empty() ? "*/*" : "0-" + std::to_string(rows.size() - 1) + "/*");
-  return r;
+  return writeResponse(call, representation ? 200 : 204, rows, writeRange(call, rows.size(), true));
 }
 
 RestResult<Response> remove(Storage& storage, Call& call) {
@@ -211,9 +249,7 @@ RestResult<Response> remove(Storage& storage, Call& call) {
   if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
   tx->commit();
   const bool representation = call.prefer.returnMode == "representation";
-  Response r = writeResponse(call, representation ? 200 : 204, rows);
-  r.setHeader("Content-Range", "*/*");
-  return r;
+  return writeResponse(call, representation ? 200 : 204, rows, writeRange(call, rows.size(), false));
 }
 
 Response tokenFailure(const CallerFailure& failure) {

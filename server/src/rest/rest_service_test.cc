@@ -122,6 +122,14 @@ TEST_F(RestTest, CountAndContentRange) {
   const auto head = rest("HEAD", "/notes?select=id", ana_, nullptr, {"Prefer: count=exact"});
   EXPECT_EQ(head.status, 200);
   EXPECT_EQ(head.header("content-range"), "0-2/3");
+  const auto ranged = rest("GET", "/notes?select=id&order=id&offset=1", ana_, nullptr,
+                           {"Range: 0-1", "Prefer: count=exact"});
+  EXPECT_EQ(ids(ranged), std::vector<std::string>{"b"});
+  EXPECT_EQ(ranged.header("content-range"), "1-1/3");
+  const auto counted = rest("PATCH", "/notes?id=in.(a,b)", ana_, json{{"title", "x"}},
+                            {"Prefer: count=exact"});
+  EXPECT_EQ(counted.status, 204);
+  EXPECT_EQ(counted.header("content-range"), "0-1/2");
   const auto beyond = rest("GET", "/notes?offset=7", ana_, nullptr, {"Prefer: count=exact"});
   EXPECT_EQ(beyond.status, 416);
   EXPECT_EQ(beyond.data()["code"], "PGRST103");
