@@ -153,15 +153,19 @@ RestResult<Predicate> parseFilter(const TableDef& table, const std::string& colu
 }
 
 // Parses one node of a logic tree: "[not.](and|or)(...)" or "field.[not.]op.value".
-RestResult<Predicate> parseTreeNode(const TableDef& table, std::string_view node);
+RestResult<Predicate> parseTreeNode(const TableDef& table, std::string_view node, int depth);
+
+// Logic trees nest at most this deep; deeper input is refused rather than recursed into.
+constexpr int kMaxTreeDepth = 16;
 
 RestResult<Predicate> parseTreeList(const TableDef& table, std::string_view inner,
-                                    Predicate::Kind kind, bool negated) {
+                                    Predicate::Kind kind, bool negated, int depth) {
+  if (depth > kMaxTreeDepth) return parseError("logic tree", "nested too deeply");
   Predicate group;
   group.kind = kind;
   group.negated = negated;
   for (const auto& part : splitTopLevel(inner)) {
-    auto child = parseTreeNode(table, trim(part));
+    auto child = parseTreeNode(table, trim(part), depth);
     if (!child) return child;
     group.children.push_back(std::move(*child));
   }
@@ -169,15 +173,16 @@ RestResult<Predicate> parseTreeList(const TableDef& table, std::string_view inne
 }
 
 RestResult<Predicate> parseLogicValue(const TableDef& table, std::string_view value,
-                                      Predicate::Kind kind, bool negated) {
+                                      Predicate::Kind kind, bool negated, int depth) {
   const std::string text = trim(value);
   if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
     return parseError("logic tree (" + text + ")", "expecting \"(\"");
   }
-  return parseTreeList(table, std::string_view(text).substr(1, text.size() - 2), kind, negated);
+  return parseTreeList(table, std::string_view(text).substr(1, text.size() - 2), kind, negated,
+                       depth + 1);
 }
 
-RestResult<Predicate> parseTreeNode(const TableDef& table, std::string_view node) {
+RestResult<Predicate> parseTreeNode(const TableDef& table, std::string_view node, int depth) {
   bool negated = false;
   if (node.substr(0, 4) == "not.") {
     negated = true;
@@ -187,7 +192,7 @@ RestResult<Predicate> parseTreeNode(const TableDef& table, std::string_view node
                                    std::pair{"or", Predicate::Kind::Or}}) {
     const std::string prefix = std::string(word) + "(";
     if (node.substr(0, prefix.size()) == prefix) {
-      return parseLogicValue(table, node.substr(prefix.size() - 1), kind, negated);
+      return parseLogicValue(table, node.substr(prefix.size() - 1), kind, negated, depth);
     }
   }
   const size_t dot = node.find('.');
@@ -351,7 +356,7 @@ RestResult<ParsedQuery> parseQuery(const TableDef& table, const QueryParams& par
     if (key == "or" || key == "and" || key == "not.or" || key == "not.and") {
       const bool negated = key.rfind("not.", 0) == 0;
       const auto kind = key.ends_with("or") ? Predicate::Kind::Or : Predicate::Kind::And;
-      filter = parseLogicValue(table, value, kind, negated);
+      filter = parseLogicValue(table, value, kind, negated, 0);
     } else if (key.find('.') != std::string::npos) {
       return parseError("parameter (" + key + ")", "embedded resources are not served");
     } else {

@@ -46,10 +46,13 @@ TEST(QueryParserTest, TreesAndOrderBecomeTypedQueries) {
 
 TEST(QueryParserTest, MalformedParametersAreRefused) {
   const TableDef& notes = *findTable("notes");
-  const std::pair<const char*, const char*> cases[] = {
+  std::string deep = "id.eq.1";
+  for (int i = 0; i < 40; ++i) deep = "or(" + deep + ")";
+  const std::vector<std::pair<std::string, std::string>> cases = {
       {"or", "id.eq.1"},        {"or", "(id)"},          {"id", "eq"},
       {"id", "between.1"},      {"title", "is.maybe"},   {"offset", "x"},
       {"order", "id.sideways"}, {"select", "author(*)"}, {"author.order", "id"},
+      {"or", "(" + deep + ")"},
   };
   for (const auto& [key, value] : cases) {
     const auto parsed = parseQuery(notes, {{key, value}});
