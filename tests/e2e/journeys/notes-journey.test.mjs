@@ -1,6 +1,6 @@
 // Journey through the web edition in a real browser, against a real backend on loopback:
-// sign up, sign out, a refused sign-in, sign in, create a titled note, reload, and find the
-// note still listed.
+// sign up, sign out, a refused sign-in, sign in, create a titled note, reload, find the note
+// still listed, delete it and find it gone after another reload.
 import assert from "node:assert/strict";
 import { mkdir } from "node:fs/promises";
 import { after, before, test } from "node:test";
@@ -75,6 +75,12 @@ test("a new user signs up, signs out, signs in and keeps a note across a reload"
     await card.waitFor();
     assert.match(await card.innerText(), /Liste - pain - fromage/);
     assert.match(await card.innerText(), new RegExp(kNoteText.length + " caractères"));
+
+    await card.getByRole("button", { name: "Supprimer" }).click();
+    await page.getByRole("dialog", { name: "Supprimer la note" }).getByRole("button", { name: "Supprimer" }).click();
+    await page.getByRole("heading", { name: "Aucune note" }).waitFor();
+    await page.reload();
+    await page.getByRole("heading", { name: "Aucune note" }).waitFor();
     assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
   } catch (error) {
     await mkdir("artifacts", { recursive: true });
