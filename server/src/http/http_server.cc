@@ -23,6 +23,8 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto kReadTimeout = std::chrono::seconds(60);
+// Request line plus headers; long filter lists (id=in.(…)) travel in the request line.
+constexpr uint32_t kHeaderLimit = 64 * 1024;
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -96,6 +98,7 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
   void read() {
     parser.emplace();
     parser->body_limit(server.options.bodyLimit);
+    parser->header_limit(kHeaderLimit);
     stream.expires_after(kReadTimeout);
     http::async_read(stream, buffer, *parser,
                      [self = shared_from_this()](beast::error_code ec, size_t) {
@@ -107,6 +110,11 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
     if (ec == http::error::body_limit) {
       busy = true;
       return write(Response::json(413, {{"message", "Request body is too large"}}), false, 11);
+    }
+    if (ec == http::error::header_limit) {
+      busy = true;
+      return write(Response::json(431, {{"message", "Request line and headers are too large"}}),
+                   false, 11);
     }
     if (ec) return close();
     busy = true;
