@@ -54,6 +54,7 @@ struct Server::Impl {
   std::unique_ptr<HttpServer> http;
   Keys keys;
   std::mutex mutex;
+  std::mutex logMutex;
   std::condition_variable stopped;
   bool running = false;
 
@@ -103,7 +104,10 @@ void Server::start() {
            (r.method == "PUT" && r.path == "/auth/v1/user");
   };
   if (s.config.logRequests) {
-    options.log = [](const std::string& line) { std::cerr << line << '\n'; };
+    options.log = [&s](const std::string& line) {
+      std::lock_guard lock(s.logMutex);  // workers log concurrently; keep lines whole
+      std::cerr << line << '\n';
+    };
   }
   s.http = std::make_unique<HttpServer>(options, [&s](const Request& r) { return s.route(r); });
   s.http->bind();
