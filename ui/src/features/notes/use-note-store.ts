@@ -4,6 +4,7 @@
 import { create } from "zustand";
 import { errorMessage, events, invoke, methods, subscribe } from "../../bridge";
 import { applyNotesPatch } from "./note-patch";
+import { PatchFeed } from "./patch-feed";
 import type { Note, NotesPatch, NotesState } from "./note-types";
 
 export interface NoteStore extends NotesState {
@@ -51,25 +52,21 @@ export const useNoteStore = create<NoteStore>()((set, get) => {
 });
 
 // Feeds the store from the core: subscribes to "notes.changed" first, then loads the
-// snapshot; patches that arrive while the snapshot is on its way are applied after it, so
-// none is lost. Returns the function that stops the feed.
+// snapshot; PatchFeed holds the patches that arrive before it. Returns the function that
+// stops the feed.
 export function connectNoteStore(): () => void {
-  let pending: NotesPatch[] | null = [];
-  const stop = subscribe<NotesPatch>(events.notesChanged, (patch) => {
-    if (pending) pending.push(patch);
-    else useNoteStore.getState().applyPatch(patch);
-  });
+  const feed = new PatchFeed<NotesState, NotesPatch>(
+    (patch) => useNoteStore.getState().applyPatch(patch),
+    (snapshot) => useNoteStore.setState(applyNotesPatch({ notes: [], loading: false, error: null }, {
+      upsert: snapshot.notes ?? [], loading: snapshot.loading ?? false, error: snapshot.error ?? null,
+    })),
+  );
+  const stop = subscribe<NotesPatch>(events.notesChanged, (patch) => feed.patch(patch));
   invoke<NotesState>(methods.notesGetState)
-    .then((snapshot) => {
-      useNoteStore.setState(applyNotesPatch({ notes: [], loading: false, error: null }, {
-        upsert: snapshot.notes ?? [], loading: snapshot.loading ?? false, error: snapshot.error ?? null,
-      }));
-    })
-    .catch((error) => console.error("[Notes] Error loading state:", error))
-    .finally(() => {
-      const queued = pending ?? [];
-      pending = null;
-      for (const patch of queued) useNoteStore.getState().applyPatch(patch);
+    .then((snapshot) => feed.snapshot(snapshot))
+    .catch((error) => {
+      console.error("[Notes] Error loading state:", error);
+      feed.snapshot(null);
     });
   return stop;
 }

@@ -1,0 +1,30 @@
+import { expect, it } from "vitest";
+import { applyNotesPatch } from "./note-patch";
+import type { NotesPatch, NotesState } from "./note-types";
+import { PatchFeed } from "./patch-feed";
+
+function mirror() {
+  let state: NotesState = { notes: [], loading: false, error: null };
+  const feed = new PatchFeed<NotesState, NotesPatch>(
+    (patch) => (state = applyNotesPatch(state, patch)),
+    (snapshot) => (state = snapshot),
+  );
+  return { feed, titles: () => state.notes.map((n) => n.title) };
+}
+
+it("applies a patch that arrived before the snapshot after it, so the newer record wins", () => {
+  const { feed, titles } = mirror();
+  feed.patch({ upsert: [{ id: "a", title: "v2", content: "" }] });
+  expect(titles()).toEqual([]);
+  feed.snapshot({ notes: [{ id: "a", title: "v1", content: "" }], loading: false, error: null });
+  expect(titles()).toEqual(["v2"]);
+  feed.patch({ remove: ["a"] });
+  expect(titles()).toEqual([]);
+});
+
+it("releases held patches even when the snapshot could not be read", () => {
+  const { feed, titles } = mirror();
+  feed.patch({ upsert: [{ id: "b", title: "b", content: "" }] });
+  feed.snapshot(null);
+  expect(titles()).toEqual(["b"]);
+});
