@@ -151,7 +151,7 @@ Result<std::unique_ptr<LocalDb>> LocalDb::open(const std::filesystem::path& file
   // Read the version before anything writes to the file: a newer database stays untouched.
   auto version = localdb::readSchemaVersion(impl->db);
   if (!version) return fail("db_open", where + ": " + version.error().message);
-  if (*version > kSchemaVersion) return tl::unexpected(localdb::migrate(impl->db, kSchemaVersion).error());
+  if (*version > kSchemaVersion) return tl::unexpected(localdb::newerDatabaseError(*version));
   if (int rc = localdb::execute(impl->db, "PRAGMA journal_mode = WAL"); rc != SQLITE_OK)
     return fail("db_open", localdb::sqliteError(impl->db, rc, where).message);
   localdb::execute(impl->db, "PRAGMA synchronous = FULL");

@@ -80,6 +80,13 @@ std::string keyKindTest(const std::string& field) {
   return "json_type(record, " + fieldPath(field) + ") IN ('text', 'integer', 'real')";
 }
 
+Error newerDatabaseError(int version) {
+  return Error{"db_newer", "The local database was written by a newer version of Quillmarke "
+                           "(schema version " + std::to_string(version) +
+                           ", this program knows up to " + std::to_string(kLatestVersion) +
+                           "); it was left untouched. Please update the application."};
+}
+
 Result<int> readSchemaVersion(sqlite3* db) {
   Statement statement(db, "PRAGMA user_version");
   if (!statement.ok())
@@ -92,11 +99,7 @@ Result<int> readSchemaVersion(sqlite3* db) {
 Result<void> migrate(sqlite3* db, int target) {
   auto current = readSchemaVersion(db);
   if (!current) return tl::unexpected(current.error());
-  if (*current > kLatestVersion)
-    return fail("db_newer", "The local database was written by a newer version of Quillmarke "
-                            "(schema version " + std::to_string(*current) +
-                            ", this program knows up to " + std::to_string(kLatestVersion) +
-                            "); it was left untouched. Please update the application.");
+  if (*current > kLatestVersion) return tl::unexpected(newerDatabaseError(*current));
   for (int version = *current + 1; version <= target; ++version)
     if (auto step = applyStep(db, version); !step) return step;
   return {};
