@@ -20,12 +20,19 @@ using quill::LocalDb;
 constexpr int kNotes = 10000;
 constexpr int kUsers = 200;  // 50 notes per user
 
-fs::path freshFile(const char* name) {
-  static const fs::path dir = [] {
+// The benchmark's own folder, removed when the program ends.
+struct BenchDir {
+  BenchDir() {
     std::string pattern = (fs::temp_directory_path() / "quill-bench-XXXXXX").string();
-    return fs::path(mkdtemp(pattern.data()));
-  }();
-  const fs::path file = dir / name;
+    path = mkdtemp(pattern.data());
+  }
+  ~BenchDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+fs::path freshFile(const char* name) {
+  static const BenchDir dir;
+  const fs::path file = dir.path / name;
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
   return file;
 }
