@@ -71,7 +71,8 @@ class LocalDb {
   // (when it returns an error or throws). Nested calls join the outer transaction.
   Result<void> transaction(const std::function<Result<void>()>& body);
 
-  // Key/value storage ("sb-auth-token", "pomodoro_settings", "theme", ...).
+  // Key/value storage ("pomodoro_settings", "theme", ...), kept in the clear in the same file:
+  // no secrets here (the session's tokens belong to the keyring or a 0600 file).
   Result<std::optional<std::string>> getItem(std::string_view key);
   Result<void> setItem(std::string_view key, std::string_view value);
   Result<void> removeItem(std::string_view key);
