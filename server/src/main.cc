@@ -27,12 +27,36 @@ Options (each also read from the environment variable shown; a flag wins):
   --public-url URL     base of the links written in mails (QUILL_PUBLIC_URL, default the
                        listening address)
   --threads N          request worker threads, at least 2 (QUILL_THREADS, default 2)
+  --database CONNINFO  keep the data in PostgreSQL instead of DATA_DIR/quill.db
+                       (QUILL_DATABASE; postgres://user@host:port/db or "host=... dbname=...").
+                       A password is refused on the command line, where other users could read
+                       it: give it in QUILL_DATABASE, PGPASSWORD or ~/.pgpass
   --help               this text
 
 Environment only:
   QUILL_JWT_SECRET     secret that signs tokens (at least 32 characters); when unset, one is
                        generated once and kept in DATA_DIR/jwt-secret (mode 0600)
 )";
+
+// True when a conninfo (URL or key=value list) carries a password.
+bool conninfoHasPassword(const std::string& conninfo) {
+  for (const char* scheme : {"postgres://", "postgresql://"}) {
+    if (conninfo.rfind(scheme, 0) != 0) continue;
+    const std::string rest = conninfo.substr(std::string_view(scheme).size());
+    const size_t at = rest.find('@');
+    const size_t slash = rest.find('/');
+    const bool userInfo = at != std::string::npos && (slash == std::string::npos || at < slash);
+    return (userInfo && rest.substr(0, at).find(':') != std::string::npos) ||
+           rest.find("password=") != std::string::npos;
+  }
+  size_t at = conninfo.find("password");
+  for (; at != std::string::npos; at = conninfo.find("password", at + 1)) {
+    const bool wordStart = at == 0 || conninfo[at - 1] == ' ' || conninfo[at - 1] == '\t';
+    const size_t next = conninfo.find_first_not_of(" \t", at + 8);
+    if (wordStart && next != std::string::npos && conninfo[next] == '=') return true;
+  }
+  return false;
+}
 
 struct Listen {
   std::string host;
@@ -78,6 +102,7 @@ ServerConfig parseConfig(int argc, char** argv) {
   config.siteUrl = fromEnv("QUILL_SITE_URL", "");
   config.publicUrl = fromEnv("QUILL_PUBLIC_URL", "");
   std::string threads = fromEnv("QUILL_THREADS", "2");
+  config.database = fromEnv("QUILL_DATABASE", "");
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -99,6 +124,12 @@ ServerConfig parseConfig(int argc, char** argv) {
       config.publicUrl = value();
     } else if (arg == "--threads") {
       threads = value();
+    } else if (arg == "--database") {
+      config.database = value();
+      if (conninfoHasPassword(config.database)) {
+        usageError("--database must not carry a password; use QUILL_DATABASE, PGPASSWORD or "
+                   "~/.pgpass");
+      }
     } else {
       usageError("unknown option " + arg);
     }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "auth/auth_service.h"
+#include "db/postgres_storage.h"
 #include "db/sqlite_storage.h"
 #include "http/http_server.h"
 #include "rest/rest_service.h"
@@ -93,7 +94,9 @@ void Server::start() {
   s.keys.jwtSecret = s.config.jwtSecret.empty() ? loadOrCreateJwtSecret(dir / "jwt-secret")
                                                 : s.config.jwtSecret;
   s.keys.anonKey = loadOrCreateAnonKey(dir / "anon-key", s.keys.jwtSecret);
-  s.storage = openSqliteStorage(dir / "quill.db");
+  s.storage = s.config.database.empty()
+                  ? openSqliteStorage(dir / "quill.db")
+                  : openPostgresStorage(s.config.database, s.config.threads);
 
   HttpServer::Options options;
   options.host = s.config.host;

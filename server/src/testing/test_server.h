@@ -1,5 +1,6 @@
 // Test support for the server's HTTP-level tests: a temporary data folder, a real Server on a
-// loopback port (started through the public Server class), and a small libcurl client.
+// loopback port (started through the public Server class) on SQLite, or on PostgreSQL when
+// QUILL_TEST_PG is set (test_database.h), and a small libcurl client.
 // Header-only so it can be shared by every *_test.cc; used on the gtest thread only.
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "quill/server/server.h"
+#include "testing/test_database.h"
 
 namespace quill::server::testing {
 
@@ -112,6 +114,7 @@ class ServerTest : public ::testing::Test {
     ServerConfig config;
     config.port = 0;
     config.dataDir = dir_.path();
+    config.database = database_.conninfo();
     config.autoConfirm = confirmAtOnce;
     server_ = std::make_unique<Server>(config);
     server_->start();
@@ -147,6 +150,7 @@ class ServerTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  TestDatabase database_;
   std::unique_ptr<Server> server_;
 };
 

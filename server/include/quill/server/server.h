@@ -14,6 +14,8 @@ struct ServerConfig {
   std::string host = "127.0.0.1";
   uint16_t port = 54321;            // 0 picks a free port
   std::filesystem::path dataDir;    // database file, generated secrets (0600), anon-key
+  std::string database;             // PostgreSQL conninfo (postgres://... or key=value);
+                                    // empty: SQLite file quill.db in dataDir
   bool autoConfirm = false;         // sign-up returns a session at once
   std::string jwtSecret;            // empty: generated once and kept in dataDir (0600)
   int threads = 2;                  // request workers (at least 2; one I/O thread besides)

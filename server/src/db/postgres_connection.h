@@ -1,0 +1,38 @@
+// One libpq connection of the PostgreSQL engine: runs a statement with every value bound as a
+// text parameter ($1..$n, types inferred by the server), converts result cells to SqlValue by
+// their column type and maps SQLSTATE 23505 to StorageError(UniqueViolation). Used by one
+// thread at a time: the pool in postgres_storage.cc hands it to a single transaction.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "db/storage.h"
+
+struct pg_conn;
+
+namespace quill::server {
+
+class PgConnection {
+ public:
+  // Connects; throws std::runtime_error with libpq's reason when it cannot.
+  explicit PgConnection(const std::string& conninfo);
+  ~PgConnection();
+  PgConnection(const PgConnection&) = delete;
+  PgConnection& operator=(const PgConnection&) = delete;
+
+  // Runs one statement with bound parameters and returns its rows (none for commands).
+  std::vector<Row> query(const std::string& sql, const std::vector<SqlValue>& params = {});
+  // Runs parameterless statements (schema set-up, BEGIN/COMMIT); several may be given at once.
+  void script(const std::string& sql);
+  // True while the connection is usable; reconnects once when it is not.
+  bool ensureHealthy();
+
+ private:
+  pg_conn* conn_ = nullptr;
+};
+
+// A quoted SQL identifier ("name", inner quotes doubled); names come from the registry only.
+std::string pgIdentifier(std::string_view identifier);
+
+}  // namespace quill::server

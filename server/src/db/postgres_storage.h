@@ -1,0 +1,18 @@
+// PostgreSQL engine of the storage interface (libpq): tables created from the registry plus
+// the account tables, in the schema the connection string selects. A small pool of
+// connections; transactions still take turns (one advisory lock per schema), as the interface
+// promises, also between servers sharing the database. Called from the worker pool.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "db/storage.h"
+
+namespace quill::server {
+
+// Connects (conninfo: postgres:// URL or key=value list) and creates or upgrades the tables;
+// throws std::runtime_error with the reason.
+std::unique_ptr<Storage> openPostgresStorage(const std::string& conninfo, int connections = 4);
+
+}  // namespace quill::server
