@@ -6,6 +6,7 @@
 #include "auth/passwords.h"
 #include "auth/pkce.h"
 #include "auth/redirects.h"
+#include "rest/values.h"
 #include "util/random.h"
 #include "util/time.h"
 
@@ -199,7 +200,7 @@ AuthService::Outcome AuthService::signup(const Request& request) {
   tx->insertUser(user);
   const TableDef& profiles = *findTable("profiles");
   const std::string stamp = formatTableTimestamp(now);
-  tx->insert(profiles, makeRow(profiles, {{"id", user.id}, {"email", email},
+  tx->insert(profiles, rowWithDefaults(profiles, {{"id", user.id}, {"email", email},
                                           {"created_at", stamp}, {"updated_at", stamp}}));
   if (options_.autoConfirm) {
     json session = startSession(*tx, user);

@@ -11,12 +11,15 @@ namespace quill::server {
 
 enum class ColumnType { Text, Integer, Boolean, Json, Timestamp };
 
-enum class ColumnDefault { None, Now, One, EmptyJsonArray, RandomUuid };
+// Value given on insert when the key is absent; Literal reads ColumnDef::literal as query text.
+enum class ColumnDefault { None, Now, One, EmptyJsonArray, RandomUuid, Literal };
 
 struct ColumnDef {
   std::string name;
   ColumnType type;
-  ColumnDefault fallback = ColumnDefault::None;  // value given on insert when the key is absent
+  ColumnDefault fallback = ColumnDefault::None;
+  std::string literal;      // the default's text when fallback is Literal ("0", "false", "{}")
+  bool serverKept = false;  // kept by the server: a client write naming it is refused
 };
 
 struct TableDef {
@@ -33,6 +36,8 @@ struct TableDef {
 
 // Every table the server stores (views excluded), in creation order.
 const std::vector<TableDef>& storedTables();
+// Every read view, each over one stored table.
+const std::vector<TableDef>& readViews();
 // The table or view served under this name, or nullptr.
 const TableDef* findTable(std::string_view name);
 

@@ -178,7 +178,9 @@ RestResult<bool> writeRow(Transaction& tx, const Call& call, const InsertPayload
       if (owner != SqlValue{call.caller.userId}) return rowSecurityViolation(table, call.caller);
       if (call.prefer.resolution == "ignore-duplicates") return true;
       Assignments changes;
-      for (const auto& name : payload.keys) changes.emplace_back(name, row[table.columnIndex(name)]);
+      for (const auto& name : payload.keys) {
+        if (!table.column(name)->serverKept) changes.emplace_back(name, row[table.columnIndex(name)]);
+      }
       auto updated = tx.update(table, ownedBy(call, keyEquals(table, key)), changes);
       result.rows.insert(result.rows.end(), updated.begin(), updated.end());
       return true;

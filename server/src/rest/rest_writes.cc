@@ -5,8 +5,6 @@
 #include <set>
 
 #include "rest/values.h"
-#include "util/random.h"
-#include "util/time.h"
 
 namespace quill::server {
 namespace {
@@ -27,17 +25,6 @@ std::vector<std::string> keysOf(const json& object) {
   std::vector<std::string> keys;
   for (const auto& item : object.items()) keys.push_back(item.key());
   return keys;
-}
-
-SqlValue fallbackValue(ColumnDefault fallback) {
-  switch (fallback) {
-    case ColumnDefault::Now: return formatTableTimestamp(nowMicros());
-    case ColumnDefault::One: return int64_t{1};
-    case ColumnDefault::EmptyJsonArray: return std::string("[]");
-    case ColumnDefault::RandomUuid: return randomUuid();
-    case ColumnDefault::None: break;
-  }
-  return std::monostate{};
 }
 
 bool ownedByOther(const SqlValue& owner, const Caller& caller) {
@@ -91,12 +78,14 @@ RestResult<Row> buildInsertRow(const TableDef& table, const InsertPayload& paylo
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const ColumnDef& column = table.columns[i];
     const auto it = object.find(column.name);
-    if (named.count(column.name) && it != object.end()) {
+    if (column.serverKept) {
+      row[i] = defaultValue(column);
+    } else if (named.count(column.name) && it != object.end()) {
       auto value = valueFromJson(column, *it);
       if (!value) return tl::unexpected(value.error());
       row[i] = std::move(*value);
     } else if (!named.count(column.name) || missingDefault) {
-      row[i] = fallbackValue(column.fallback);
+      row[i] = defaultValue(column);
     }
   }
   SqlValue& owner = row[table.columnIndex(table.ownerColumn)];
@@ -115,6 +104,7 @@ RestResult<Assignments> buildChanges(const TableDef& table, const std::string& b
   for (const auto& item : parsed.items()) {
     const ColumnDef* column = table.column(item.key());
     if (!column) return unknownPayloadColumn(table, item.key());
+    if (column->serverKept) continue;
     auto value = valueFromJson(*column, item.value());
     if (!value) return tl::unexpected(value.error());
     if (column->name == table.ownerColumn &&

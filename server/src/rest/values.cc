@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "util/random.h"
 #include "util/time.h"
 
 namespace quill::server {
@@ -82,6 +83,25 @@ RestResult<SqlValue> valueFromJson(const ColumnDef& column, const json& value) {
       return timestampFromText(value.dump());
   }
   return value.dump();
+}
+
+SqlValue defaultValue(const ColumnDef& column) {
+  switch (column.fallback) {
+    case ColumnDefault::Literal: return valueFromText(column, column.literal).value_or(SqlValue{});
+    case ColumnDefault::Now: return formatTableTimestamp(nowMicros());
+    case ColumnDefault::One: return int64_t{1};
+    case ColumnDefault::EmptyJsonArray: return std::string("[]");
+    case ColumnDefault::RandomUuid: return randomUuid();
+    case ColumnDefault::None: break;
+  }
+  return std::monostate{};
+}
+
+Row rowWithDefaults(const TableDef& table, const Assignments& values) {
+  Row row(table.columns.size());
+  for (size_t i = 0; i < row.size(); ++i) row[i] = defaultValue(table.columns[i]);
+  for (const auto& [name, value] : values) row.at(table.columnIndex(name)) = value;
+  return row;
 }
 
 json renderValue(const ColumnDef& column, const SqlValue& value) {

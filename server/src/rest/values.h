@@ -14,6 +14,10 @@ namespace quill::server {
 
 RestResult<SqlValue> valueFromText(const ColumnDef& column, std::string_view text);
 RestResult<SqlValue> valueFromJson(const ColumnDef& column, const nlohmann::json& value);
+// The value an insert gives a column it does not name (NULL when the column has no default).
+SqlValue defaultValue(const ColumnDef& column);
+// A full row from named values; every other column takes its default.
+Row rowWithDefaults(const TableDef& table, const Assignments& values);
 nlohmann::json renderValue(const ColumnDef& column, const SqlValue& value);
 
 }  // namespace quill::server
