@@ -78,6 +78,22 @@ TEST_F(AuthClientTest, RefreshesShortlyBeforeExpiryAndSpendsTheRefreshTokenOnce)
   EXPECT_EQ(authEvents(), (std::vector<std::string>{"SIGNED_IN", "TOKEN_REFRESHED"}));
 }
 
+TEST_F(AuthClientTest, ARejectedAccessTokenIsRefreshedAndTheRequestRetriedOnce) {
+  rig.signUpNewUser("dora@example.com");
+  Session stale = *auth.getSession();
+  stale.accessToken += "x";  // a token the backend no longer accepts, as restored from disk
+  ASSERT_TRUE(rig.core.sessionFile.save(stale));
+  ASSERT_TRUE(auth.restoreSession());
+
+  PostgrestQuery query = rig.backend.from("notes");
+  query.select("*");
+  BackendResult result = rig.run(query.execute());
+  EXPECT_FALSE(result.error) << result.error->message;
+  EXPECT_TRUE(result.data.is_array());
+  EXPECT_EQ(authEvents().back(), "TOKEN_REFRESHED");
+  EXPECT_NE(auth.getSession()->accessToken, stale.accessToken);
+}
+
 TEST_F(AuthClientTest, SignOutRemovesTheLocalSessionEvenWhenTheBackendIsUnreachable) {
   rig.signUpNewUser("cleo@example.com");
   rig.faults.setOffline(true);
