@@ -123,8 +123,34 @@ std::string withQuery(const std::string& url, const std::string& query) {
 
 }  // namespace
 
+// Sign-in and sign-up attempts allowed per window, per client address and per e-mail.
+constexpr int64_t kMinute = 60'000'000;
+constexpr int64_t kSignInWindow = 15 * kMinute;
+constexpr int64_t kSignInsPerAddress = 50;
+constexpr int64_t kSignInsPerAccount = 10;
+constexpr int64_t kSignUpWindow = 60 * kMinute;
+constexpr int64_t kSignUpsPerAddress = 20;
+constexpr int64_t kSignUpsPerAccount = 5;
+
 AuthService::AuthService(Storage& storage, Keys keys, AuthOptions options)
-    : storage_(storage), keys_(std::move(keys)), options_(std::move(options)) {}
+    : storage_(storage),
+      keys_(std::move(keys)),
+      options_(std::move(options)),
+      signInByAddress_(kSignInsPerAddress, kSignInWindow),
+      signInByAccount_(kSignInsPerAccount, kSignInWindow),
+      signUpByAddress_(kSignUpsPerAddress, kSignUpWindow),
+      signUpByAccount_(kSignUpsPerAccount, kSignUpWindow) {}
+
+tl::expected<void, AuthFailure> AuthService::checkRate(RateLimiter& byAddress,
+                                                       RateLimiter& byAccount,
+                                                       const Request& request,
+                                                       const std::string& email) {
+  const int64_t now = nowMicros();
+  const bool addressOk = byAddress.allow(request.peer, now);
+  const bool accountOk = email.empty() || byAccount.allow(email, now);
+  if (addressOk && accountOk) return {};
+  return failure(429, "over_request_rate_limit", "Request rate limit reached");
+}
 
 Response AuthService::handle(const Request& request, std::string_view route) {
   if (route == "/health") return Response::json(200, {{"status", "ok"}});
@@ -170,6 +196,9 @@ AuthService::Outcome AuthService::signup(const Request& request) {
     return failure(400, "validation_failed", "Unable to validate email address: invalid format");
   }
   if (password.empty()) return failure(400, "validation_failed", "Signup requires a valid password");
+  if (auto rate = checkRate(signUpByAddress_, signUpByAccount_, request, email); !rate) {
+    return tl::unexpected(rate.error());
+  }
   if (characterCount(password) < kMinPasswordLength) {
     return failure(422, "weak_password", "Password should be at least 6 characters.",
                    {{"weak_password", {{"reasons", {"length"}}}}});
@@ -216,7 +245,13 @@ AuthService::Outcome AuthService::token(const Request& request) {
   auto body = jsonBody(request);
   if (!body) return tl::unexpected(body.error());
   const std::string grant = request.param("grant_type").value_or("");
-  if (grant == "password") return passwordGrant(*body);
+  if (grant == "password") {
+    const std::string email = lowerTrimmed(stringField(*body, "email"));
+    if (auto rate = checkRate(signInByAddress_, signInByAccount_, request, email); !rate) {
+      return tl::unexpected(rate.error());
+    }
+    return passwordGrant(*body);
+  }
   if (grant == "refresh_token") return refreshGrant(*body);
   if (grant == "pkce") return pkceGrant(*body);
   return failure(400, "invalid_credentials", "unsupported_grant_type");

@@ -10,6 +10,7 @@
 
 #include "auth/caller.h"
 #include "auth/outbox.h"
+#include "auth/rate_limiter.h"
 #include "db/storage.h"
 #include "http/message.h"
 
@@ -51,6 +52,10 @@ class AuthService {
   Outcome signup(const Request& request);
   Outcome token(const Request& request);
   Outcome passwordGrant(const nlohmann::json& body);
+  // Counts one attempt of the address and of the account; 429 past either limit, the same
+  // answer whether the account exists or not.
+  tl::expected<void, AuthFailure> checkRate(RateLimiter& byAddress, RateLimiter& byAccount,
+                                            const Request& request, const std::string& email);
   Outcome refreshGrant(const nlohmann::json& body);
   Outcome currentUser(const Request& request);
   Outcome updateUser(const Request& request);
@@ -72,6 +77,10 @@ class AuthService {
   Storage& storage_;
   Keys keys_;
   AuthOptions options_;
+  RateLimiter signInByAddress_;
+  RateLimiter signInByAccount_;
+  RateLimiter signUpByAddress_;
+  RateLimiter signUpByAccount_;
 };
 
 }  // namespace quill::server
