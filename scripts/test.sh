@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test suite: the C++ suites and the desktop smoke
-# test (CTest), the UI unit tests (Vitest) and the browser journeys (Playwright + chromium).
+# test (CTest), the server suite again on PostgreSQL, the UI unit tests (Vitest) and the browser journeys (Playwright + chromium).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
@@ -10,6 +10,9 @@ cd "$root"
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 echo "== C++ suites and desktop smoke test (ctest)"
 ctest --preset default -j 2
+
+echo "== Server suite on PostgreSQL (throwaway cluster on loopback)"
+scripts/test-postgres.sh ctest --test-dir build/server --output-on-failure
 
 if [[ -f ui/package.json ]]; then
   echo "== UI unit tests (vitest)"
