@@ -352,6 +352,7 @@ const Registry& registry() {
     s.push_back(owned("shares", shareColumns(), "owner_id"));
     s.push_back(owned("comments", commentColumns()));
     s.push_back(owned("resource_notifications", notificationColumns()));
+    s.back().inserterColumn = "actor_id";  // any signed-in actor notifies someone, as themselves
     s.push_back(owned("login_history", loginHistoryColumns()));
     s.push_back(owned("audit_logs", auditLogColumns()));
     s.push_back(owned("user_activities", userActivityColumns()));

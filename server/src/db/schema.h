@@ -29,6 +29,7 @@ struct TableDef {
   std::string primaryKey;
   std::string ownerColumn;       // rows belong to the user whose id is in this column
   bool readOnly = false;         // views
+  std::string inserterColumn;    // when set, a user named here may insert a row for another owner
 
   const ColumnDef* column(std::string_view columnName) const;
   size_t columnIndex(std::string_view columnName) const;  // npos-like: columns.size() if absent

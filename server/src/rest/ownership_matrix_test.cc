@@ -31,6 +31,7 @@ json sampleRow(const TableDef& table, const std::string& key, const std::string&
   }
   row[table.primaryKey] = key;
   row[table.ownerColumn] = owner;
+  if (!table.inserterColumn.empty()) row[table.inserterColumn] = owner;
   return row;
 }
 

@@ -89,9 +89,14 @@ RestResult<Row> buildInsertRow(const TableDef& table, const InsertPayload& paylo
     }
   }
   SqlValue& owner = row[table.columnIndex(table.ownerColumn)];
-  if (!caller.authenticated || ownedByOther(owner, caller)) {
-    return rowSecurityViolation(table, caller);
+  if (!caller.authenticated) return rowSecurityViolation(table, caller);
+  if (!table.inserterColumn.empty() && !std::holds_alternative<std::monostate>(owner)) {
+    SqlValue& inserter = row[table.columnIndex(table.inserterColumn)];
+    if (ownedByOther(inserter, caller)) return rowSecurityViolation(table, caller);
+    inserter = caller.userId;
+    return row;
   }
+  if (ownedByOther(owner, caller)) return rowSecurityViolation(table, caller);
   owner = caller.userId;
   return row;
 }

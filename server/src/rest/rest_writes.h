@@ -25,7 +25,8 @@ RestResult<InsertPayload> parseInsertPayload(const TableDef& table, const std::s
                                              const std::optional<std::vector<std::string>>& columns);
 
 // A full row for one payload object: named keys converted, the rest from column defaults; the
-// owner column is the caller's id and may not name anyone else.
+// owner column is the caller's id and may not name anyone else, unless the table lets the user
+// named in its inserter column (the caller, filled in when absent) write for another owner.
 RestResult<Row> buildInsertRow(const TableDef& table, const InsertPayload& payload,
                                const nlohmann::json& object, const Caller& caller,
                                bool missingDefault);
