@@ -1,11 +1,13 @@
 // quill-marke-server: the command-line entry. Reads flags and QUILL_* environment variables,
 // starts the Server, prints "listening on http://HOST:PORT" once bound, and stops gracefully on
 // SIGINT or SIGTERM. Signals are taken synchronously on the main thread (sigwait).
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "quill/server/server.h"
 
@@ -31,6 +33,8 @@ Options (each also read from the environment variable shown; a flag wins):
                        (QUILL_DATABASE; postgres://user@host:port/db or "host=... dbname=...").
                        A password is refused on the command line, where other users could read
                        it: give it in QUILL_DATABASE, PGPASSWORD or ~/.pgpass
+  --admin-emails LIST  comma-separated accounts allowed the maintenance procedures
+                       (QUILL_ADMIN_EMAILS)
   --help               this text
 
 Environment only:
@@ -88,6 +92,21 @@ std::string fromEnv(const char* name, std::string fallback) {
   return value && *value ? value : fallback;
 }
 
+// "a@x, b@y" -> {"a@x", "b@y"}; empty items are dropped.
+std::vector<std::string> splitList(const std::string& text) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    std::string item = text.substr(start, comma - start);
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
+    if (!item.empty()) items.push_back(item);
+    start = comma + 1;
+  }
+  return items;
+}
+
 [[noreturn]] void usageError(const std::string& message) {
   std::cerr << "quill-marke-server: " << message << "\n\n" << kUsage;
   std::exit(2);
@@ -103,6 +122,7 @@ ServerConfig parseConfig(int argc, char** argv) {
   config.publicUrl = fromEnv("QUILL_PUBLIC_URL", "");
   std::string threads = fromEnv("QUILL_THREADS", "2");
   config.database = fromEnv("QUILL_DATABASE", "");
+  std::string adminEmails = fromEnv("QUILL_ADMIN_EMAILS", "");
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -130,6 +150,8 @@ ServerConfig parseConfig(int argc, char** argv) {
         usageError("--database must not carry a password; use QUILL_DATABASE, PGPASSWORD or "
                    "~/.pgpass");
       }
+    } else if (arg == "--admin-emails") {
+      adminEmails = value();
     } else {
       usageError("unknown option " + arg);
     }
@@ -146,6 +168,7 @@ ServerConfig parseConfig(int argc, char** argv) {
   if (!config.jwtSecret.empty() && config.jwtSecret.size() < 32) {
     usageError("QUILL_JWT_SECRET must be at least 32 characters");
   }
+  config.adminEmails = splitList(adminEmails);
   config.logRequests = true;
   return config;
 }

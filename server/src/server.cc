@@ -15,13 +15,17 @@
 #include "db/sqlite_storage.h"
 #include "http/http_server.h"
 #include "rest/rest_service.h"
+#include "rpc/rpc_service.h"
 #include "secrets.h"
+#include "storage/storage_service.h"
 
 namespace quill::server {
 namespace {
 
 constexpr std::string_view kAuthPrefix = "/auth/v1";
 constexpr std::string_view kRestPrefix = "/rest/v1";
+constexpr std::string_view kStoragePrefix = "/storage/v1";
+constexpr std::string_view kRpcPrefix = "/rest/v1/rpc/";
 
 void addCors(Response& response) {
   response.setHeader("Access-Control-Allow-Origin", "*");
@@ -52,6 +56,8 @@ struct Server::Impl {
   std::unique_ptr<Storage> storage;
   std::unique_ptr<AuthService> auth;
   std::unique_ptr<RestService> rest;
+  std::unique_ptr<StorageService> objects;
+  std::unique_ptr<RpcService> rpc;
   std::unique_ptr<HttpServer> http;
   Keys keys;
   std::mutex mutex;
@@ -68,7 +74,16 @@ struct Server::Impl {
     } else if (underPrefix(request.path, kAuthPrefix)) {
       response = auth->handle(request, std::string_view(request.path).substr(kAuthPrefix.size()));
     } else if (underPrefix(request.path, kRestPrefix)) {
-      response = rest->handle(request, std::string_view(request.path).substr(kRestPrefix.size()));
+      std::optional<Response> answered;
+      if (request.path.rfind(kRpcPrefix, 0) == 0) {
+        answered = rpc->handle(request, std::string_view(request.path).substr(kRpcPrefix.size()));
+      }
+      response = answered ? std::move(*answered)
+                          : rest->handle(request,
+                                         std::string_view(request.path).substr(kRestPrefix.size()));
+    } else if (underPrefix(request.path, kStoragePrefix)) {
+      response =
+          objects->handle(request, std::string_view(request.path).substr(kStoragePrefix.size()));
     } else {
       response = Response::json(404, {{"message", "no route matched with those values"}});
     }
@@ -115,6 +130,8 @@ void Server::start() {
   s.http = std::make_unique<HttpServer>(options, [&s](const Request& r) { return s.route(r); });
   s.http->bind();
   s.rest = std::make_unique<RestService>(*s.storage, s.keys);
+  s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
+  s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails);
   s.auth = std::make_unique<AuthService>(
       *s.storage, s.keys,
       AuthOptions{s.config.autoConfirm, dir / "outbox",
@@ -144,6 +161,8 @@ void Server::stop() {
   s.http->stop();
   s.http.reset();
   s.rest.reset();
+  s.objects.reset();
+  s.rpc.reset();
   s.auth.reset();
   s.storage.reset();
   s.stopped.notify_all();

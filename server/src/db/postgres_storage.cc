@@ -246,6 +246,13 @@ class PostgresTransaction : public Transaction {
     db_->query("DELETE FROM auth_flow_states WHERE id = $1", {id});
   }
 
+  void deleteUser(const std::string& userId) override {
+    db_->query("DELETE FROM auth_refresh_tokens WHERE user_id = $1", {userId});
+    db_->query("DELETE FROM auth_sessions WHERE user_id = $1", {userId});
+    db_->query("DELETE FROM auth_flow_states WHERE user_id = $1", {userId});
+    db_->query("DELETE FROM auth_users WHERE id = $1", {userId});
+  }
+
  private:
   std::optional<UserRecord> userWhere(const char* condition, const std::string& value) {
     const auto rows = db_->query(

@@ -310,6 +310,13 @@ class SqliteTransaction : public Transaction {
     run("DELETE FROM auth_flow_states WHERE id = ?", {id});
   }
 
+  void deleteUser(const std::string& userId) override {
+    run("DELETE FROM auth_refresh_tokens WHERE user_id = ?", {userId});
+    run("DELETE FROM auth_sessions WHERE user_id = ?", {userId});
+    run("DELETE FROM auth_flow_states WHERE user_id = ?", {userId});
+    run("DELETE FROM auth_users WHERE id = ?", {userId});
+  }
+
  private:
   std::optional<UserRecord> userWhere(const char* condition, const std::string& value) {
     SqliteStatement statement(

@@ -137,6 +137,8 @@ class AccountStore {
   virtual std::optional<FlowState> flowStateByAuthCode(const std::string& authCode) = 0;
   virtual void markFlowStateIssued(const std::string& id, int64_t issuedAt) = 0;
   virtual void deleteFlowState(const std::string& id) = 0;
+  // Deletes the account with its sessions, refresh tokens and PKCE flows.
+  virtual void deleteUser(const std::string& userId) = 0;
 };
 
 // One unit of work. Destroying it without commit() rolls everything back.

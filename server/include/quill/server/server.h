@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quill::server {
 
@@ -22,6 +23,7 @@ struct ServerConfig {
   std::string siteUrl;              // where e-mail links land when redirect_to is not allowed
   std::string publicUrl;            // base of links in mails; empty: url()
   bool logRequests = false;         // one structured line per request on stderr (no secrets)
+  std::vector<std::string> adminEmails;  // accounts allowed the maintenance procedures
 };
 
 class Server {

@@ -1,0 +1,212 @@
+// RpcService (see rpc_service.h): argument reading, the admin check and the procedures. Each
+// call runs in one storage transaction and commits only when the procedure succeeded.
+#include "rpc/rpc_service.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "rest/rest_error.h"
+#include "util/time.h"
+
+namespace quill::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kSoftDeleteRetentionMicros = 30LL * 24 * 3600 * 1000000;
+
+struct RpcCall {
+  const Caller& caller;
+  const json& args;
+  Transaction& tx;
+};
+
+using Procedure = std::function<RestResult<Response>(RpcCall&)>;
+
+Predicate equals(const std::string& column, SqlValue value) {
+  return Predicate::leaf(Condition{column, CompareOp::Eq, {std::move(value)}});
+}
+
+// Named arguments: the JSON object of a POST body, or the query parameters of a GET.
+RestResult<json> readArguments(const Request& request) {
+  if (request.method == "GET" || request.method == "HEAD") {
+    json args = json::object();
+    for (const auto& [name, value] : request.query) args[name] = value;
+    return args;
+  }
+  if (request.body.empty()) return json::object();
+  json body = json::parse(request.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) {
+    return restError(400, "PGRST102", "Invalid body: expected a JSON object of named arguments");
+  }
+  return body;
+}
+
+std::string textArgument(const json& args, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (args.contains(name) && args[name].is_string()) return args[name].get<std::string>();
+  }
+  return "";
+}
+
+bool isTrue(const SqlValue& value) {
+  return std::holds_alternative<int64_t>(value) && std::get<int64_t>(value) != 0;
+}
+
+// Raises a template's usage_count by one when the caller may read it: their own, public or
+// predefined.
+RestResult<Response> incrementTemplateUsage(RpcCall& call) {
+  const std::string id = textArgument(call.args, {"template_uuid", "template_id"});
+  if (id.empty()) return restError(400, "22023", "template_uuid is required");
+  const TableDef& table = *findTable("project_templates");
+  RowQuery query;
+  query.where = equals(table.primaryKey, id);
+  const auto rows = call.tx.select(table, query);
+  const auto at = [&](const char* column) { return rows[0][table.columnIndex(column)]; };
+  const bool readable =
+      !rows.empty() && (at("user_id") == SqlValue{call.caller.userId} ||
+                        isTrue(at("is_public")) || isTrue(at("is_predefined")));
+  if (!readable) return restError(400, "P0002", "template not found");
+  const SqlValue current = at("usage_count");
+  const int64_t count = std::holds_alternative<int64_t>(current) ? std::get<int64_t>(current) : 0;
+  call.tx.update(table, query.where, {{"usage_count", count + 1}});
+  return Response::empty(204);
+}
+
+// Removes rows soft-deleted more than 30 days ago, in every table with a deleted_at column.
+RestResult<Response> cleanupOldSoftDeleted(RpcCall& call) {
+  const std::string cutoff = formatTableTimestamp(nowMicros() - kSoftDeleteRetentionMicros);
+  json result = json::array();
+  for (const auto& table : storedTables()) {
+    if (!table.column("deleted_at")) continue;
+    const auto removed =
+        call.tx.remove(table, Predicate::leaf(Condition{"deleted_at", CompareOp::Lt, {cutoff}}));
+    result.push_back({{"table_name", table.name}, {"deleted_count", removed.size()}});
+  }
+  return Response::json(200, result);
+}
+
+// "8192 bytes", "16 kB", "3 MB": the display form of a size.
+std::string prettySize(int64_t bytes) {
+  static const char* units[] = {"bytes", "kB", "MB", "GB", "TB"};
+  int unit = 0;
+  while (bytes >= 10 * 1024 && unit < 4) {
+    bytes = (bytes + 512) / 1024;
+    ++unit;
+  }
+  return std::to_string(bytes) + " " + units[unit];
+}
+
+int64_t valueBytes(const SqlValue& value) {
+  if (std::holds_alternative<std::string>(value)) return std::get<std::string>(value).size();
+  return std::holds_alternative<std::monostate>(value) ? 0 : 8;
+}
+
+// Row count and sizes per table, measured from the stored values (the indexes hold the primary
+// key and the owner column of each row).
+RestResult<Response> getTableSizes(RpcCall& call) {
+  json result = json::array();
+  for (const auto& table : storedTables()) {
+    const auto rows = call.tx.select(table, RowQuery{});
+    int64_t data = 0, indexes = 0;
+    for (const auto& row : rows) {
+      for (const auto& value : row) data += valueBytes(value);
+      indexes += valueBytes(row[table.columnIndex(table.primaryKey)]);
+      if (table.ownerColumn != table.primaryKey) {
+        indexes += valueBytes(row[table.columnIndex(table.ownerColumn)]);
+      }
+    }
+    result.push_back({{"table_name", table.name},
+                      {"total_size", prettySize(data + indexes)},
+                      {"table_size", prettySize(data)},
+                      {"indexes_size", prettySize(indexes)},
+                      {"row_count", rows.size()}});
+  }
+  std::stable_sort(result.begin(), result.end(), [](const json& a, const json& b) {
+    return a["row_count"].get<int64_t>() > b["row_count"].get<int64_t>();
+  });
+  return Response::json(200, result);
+}
+
+// The server keeps no per-statement timings: no statement is reported as slow.
+RestResult<Response> getSlowQueries(RpcCall&) { return Response::json(200, json::array()); }
+
+// Every primary key and owner column is indexed by the engines, and no other column is filtered
+// on by the server itself: nothing to suggest.
+RestResult<Response> getMissingIndexes(RpcCall&) { return Response::json(200, json::array()); }
+
+// The server's views read their base tables directly; none is materialised.
+RestResult<Response> refreshAllMaterializedViews(RpcCall&) { return Response::empty(204); }
+
+// Deletes every row the caller owns, in every table, then the account and its sessions.
+RestResult<Response> deleteUserAccount(RpcCall& call) {
+  for (const auto& table : storedTables()) {
+    call.tx.remove(table, equals(table.ownerColumn, call.caller.userId));
+  }
+  call.tx.deleteUser(call.caller.userId);
+  return Response::empty(204);
+}
+
+struct ProcedureDef {
+  Procedure run;
+  bool adminOnly = false;
+};
+
+const std::map<std::string, ProcedureDef, std::less<>>& procedures() {
+  static const std::map<std::string, ProcedureDef, std::less<>> all = {
+      {"increment_template_usage", {incrementTemplateUsage}},
+      {"delete_user_account", {deleteUserAccount}},
+      {"cleanup_old_soft_deleted", {cleanupOldSoftDeleted, true}},
+      {"get_table_sizes", {getTableSizes, true}},
+      {"get_slow_queries", {getSlowQueries, true}},
+      {"get_missing_indexes", {getMissingIndexes, true}},
+      {"refresh_all_materialized_views", {refreshAllMaterializedViews, true}},
+  };
+  return all;
+}
+
+std::string lowerCase(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+}  // namespace
+
+RpcService::RpcService(Storage& storage, Keys keys, std::vector<std::string> adminEmails)
+    : storage_(storage), keys_(std::move(keys)), adminEmails_(std::move(adminEmails)) {
+  for (auto& email : adminEmails_) email = lowerCase(email);
+}
+
+std::optional<Response> RpcService::handle(const Request& request, std::string_view function) {
+  const auto caller = resolveCaller(request, keys_, nowSeconds());
+  const auto found = procedures().find(function);
+  if (!caller || found == procedures().end()) return std::nullopt;
+  for (const char* header : {"accept-profile", "content-profile"}) {
+    const auto schema = request.header(header);
+    if (schema && *schema != "public") return std::nullopt;
+  }
+  if (request.method != "GET" && request.method != "HEAD" && request.method != "POST") {
+    return restErrorResponse(
+        restError(405, "PGRST117", "Unsupported HTTP method: " + request.method).value());
+  }
+  auto args = readArguments(request);
+  if (!args) return restErrorResponse(args.error());
+  auto tx = storage_.begin();
+  // The account's current address decides, not the one the token was issued for.
+  const auto account = caller->authenticated ? tx->userById(caller->userId) : std::nullopt;
+  const bool admin = account && std::find(adminEmails_.begin(), adminEmails_.end(),
+                                          lowerCase(account->email)) != adminEmails_.end();
+  if (!account || (found->second.adminOnly && !admin)) {
+    return restErrorResponse(
+        restError(403, "42501", "permission denied for function " + std::string(function))
+            .value());
+  }
+  RpcCall call{*caller, *args, *tx};
+  auto response = found->second.run(call);
+  if (!response) return restErrorResponse(response.error());
+  tx->commit();
+  return *response;
+}
+
+}  // namespace quill::server
