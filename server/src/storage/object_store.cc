@@ -90,7 +90,7 @@ WriteOutcome ObjectStore::write(const std::string& key, const std::string& bytes
     outcome = WriteOutcome::AlreadyExists;
   } else if (!exists && mode == WriteMode::Replace) {
     outcome = WriteOutcome::Missing;
-  } else if (!moveIntoPlace(tempMeta, metaPath(key)) || !moveIntoPlace(tempData, target)) {
+  } else if (!moveIntoPlace(tempData, target) || !moveIntoPlace(tempMeta, metaPath(key))) {
     outcome = WriteOutcome::KeyConflict;
   }
   lock.unlock();

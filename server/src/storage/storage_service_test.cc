@@ -95,6 +95,14 @@ TEST_F(StorageTest, OverwriteNeedsUpsertAndPutReplacesOnlyExisting) {
   expectStorageError(upload("PUT", userId_ + "/never.webm", "x", token_), "404");
 }
 
+TEST_F(StorageTest, KeyUnderAnExistingObjectIsAConflictAndLosesNothing) {
+  ASSERT_EQ(upload("POST", userId_ + "/a", "object", token_).status, 200);
+  expectStorageError(upload("POST", userId_ + "/a/b", "nested", token_), "409");
+  expectStorageError(upload("POST", userId_, "folder", token_, {"x-upsert: true"}), "409");
+  EXPECT_EQ(publicRead(userId_ + "/a").body, "object");
+  expectStorageError(publicRead(userId_ + "/a/b"), "404");
+}
+
 TEST_F(StorageTest, WritesOutsideOwnPrefixOrByAnonymousAreRefused) {
   const json other = signUp("other@example.com");
   const std::string otherId = other["user"]["id"];
