@@ -7,18 +7,9 @@ namespace {
 
 constexpr const char* kRepresentation = "Prefer: return=representation";
 
-class AccessRulesTest : public ServerTest {
+class AccessRulesTest : public TwoUserTest {
  protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    const json a = signUp("addressee@example.com");
-    const json b = signUp("actor@example.com");
-    tokenA_ = a["access_token"];
-    idA_ = a["user"]["id"];
-    tokenB_ = b["access_token"];
-    idB_ = b["user"]["id"];
-  }
-  std::string tokenA_, idA_, tokenB_, idB_;
+  AccessRulesTest() : TwoUserTest("addressee@example.com", "actor@example.com") {}
 };
 
 TEST_F(AccessRulesTest, AnActorNotifiesAnotherUserOnlyAsThemselves) {

@@ -35,17 +35,9 @@ json sampleRow(const TableDef& table, const std::string& key, const std::string&
   return row;
 }
 
-class OwnershipMatrix : public ServerTest {
+class OwnershipMatrix : public TwoUserTest {
  protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    const json a = signUp("owner-a@example.com");
-    const json b = signUp("other-b@example.com");
-    tokenA_ = a["access_token"];
-    idA_ = a["user"]["id"];
-    tokenB_ = b["access_token"];
-    idB_ = b["user"]["id"];
-  }
+  OwnershipMatrix() : TwoUserTest("owner-a@example.com", "other-b@example.com") {}
 
   // A's row of `table` as A sees it (written through the stored table a view reads).
   json writeRowOfA(const TableDef& table) {
@@ -62,8 +54,6 @@ class OwnershipMatrix : public ServerTest {
     EXPECT_EQ(reply.status, 200) << reply.body;
     return reply.data();
   }
-
-  std::string tokenA_, idA_, tokenB_, idB_;
 };
 
 TEST_F(OwnershipMatrix, AnotherUserSeesAndChangesNothingOfTheOwnersRows) {

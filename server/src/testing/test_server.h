@@ -154,4 +154,23 @@ class ServerTest : public ::testing::Test {
   std::unique_ptr<Server> server_;
 };
 
+// Two signed-up users, A and B, with their access tokens and ids: the set-up of every test
+// that checks what one user can do to the other's rows.
+class TwoUserTest : public ServerTest {
+ protected:
+  TwoUserTest(std::string emailA, std::string emailB)
+      : emailA_(std::move(emailA)), emailB_(std::move(emailB)) {}
+  void SetUp() override {
+    ServerTest::SetUp();
+    const json a = signUp(emailA_);
+    const json b = signUp(emailB_);
+    tokenA_ = a["access_token"];
+    idA_ = a["user"]["id"];
+    tokenB_ = b["access_token"];
+    idB_ = b["user"]["id"];
+  }
+  std::string emailA_, emailB_;
+  std::string tokenA_, idA_, tokenB_, idB_;
+};
+
 }  // namespace quill::server::testing
