@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Quillmarke needs on a Debian 12 machine and does nothing when all is present:
-# the Debian packages of scripts/apt-packages.txt, then `npm ci` for ui/ and tests/e2e/ when
+# the Debian packages of scripts/apt-packages.txt, then `npm ci` for ui/, tests/e2e/ and tests/supabase-js/ when
 # their lock file changed since the last install.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +25,7 @@ if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
 fi
 
 # npm ci only when package-lock.json differs from what was installed last time.
-for dir in ui tests/e2e; do
+for dir in ui tests/e2e tests/supabase-js; do
   [[ -f "$root/$dir/package-lock.json" ]] || continue
   stamp="$root/$dir/node_modules/.quill-lock-stamp"
   if [[ ! -f "$stamp" ]] || ! cmp -s "$root/$dir/package-lock.json" "$stamp"; then
