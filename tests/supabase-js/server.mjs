@@ -59,6 +59,9 @@ export async function startServer() {
   const child = spawn(binary, ["--listen", "127.0.0.1:0", "--data-dir", dataDir, "--auto-confirm"], {
     stdio: ["ignore", "pipe", "pipe"],
   });
+  // Backstop for a test process that ends without running its after hook.
+  const killOnExit = () => child.kill("SIGKILL");
+  process.once("exit", killOnExit);
   const log = [];
   child.stderr.on("data", (chunk) => {
     log.push(...chunk.toString().split("\n").filter(Boolean));
@@ -66,6 +69,7 @@ export async function startServer() {
   });
   const stop = async () => {
     await stopChild(child);
+    process.removeListener("exit", killOnExit);
     await rm(dataDir, { recursive: true, force: true });
   };
   try {
