@@ -52,12 +52,22 @@ function waitForListening(child, log) {
   });
 }
 
+// The server keeps its rows in SQLite inside the data folder, or in the PostgreSQL database of
+// QUILL_TEST_PG when that is set (scripts/test-postgres.sh runs a throwaway cluster).
+function serverEnvironment() {
+  const env = { ...process.env };
+  delete env.QUILL_DATABASE;
+  if (process.env.QUILL_TEST_PG) env.QUILL_DATABASE = process.env.QUILL_TEST_PG;
+  return env;
+}
+
 // Returns {url, anonKey, log(), stop()}. stop() ends the process and removes its data folder.
 export async function startServer() {
   const binary = serverBinary();
   const dataDir = await mkdtemp(path.join(tmpdir(), "quill-supabase-js-"));
   const child = spawn(binary, ["--listen", "127.0.0.1:0", "--data-dir", dataDir, "--auto-confirm"], {
     stdio: ["ignore", "pipe", "pipe"],
+    env: serverEnvironment(),
   });
   // Backstop for a test process that ends without running its after hook.
   const killOnExit = () => child.kill("SIGKILL");
