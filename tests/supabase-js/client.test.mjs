@@ -18,6 +18,7 @@ const kMultipartTodo = "multipart uploads are answered 415 InvalidMimeType";
 const kRangeTodo = "a Range request is answered 200 with the whole object";
 const kListTodo = "POST /storage/v1/object/list/voice-notes is answered NoSuchBucket";
 const kAccountFilesTodo = "delete_user_account leaves the account's voice notes publicly readable";
+const kDeletedTokenTodo = "an unexpired access token of a removed account still writes rows and files";
 
 // Every request the clients sent, as "METHOD /path?query" with the answer's status. Some
 // answers never reach the caller (signOut() ignores a refused logout), so tests read them here.
@@ -298,7 +299,7 @@ describe("supabase-js against quill-marke-server", () => {
     assert.equal(lastStatusOf("GET /auth/v1/user"), 403);
   });
 
-  it("signs out: the session's tokens stop working", async () => {
+  it("signs out: the session ends and cannot be refreshed", async () => {
     const { session } = ok(await ana.auth.signInWithPassword({ email: kAnaEmail, password: kPassword }));
     ok(await ana.auth.signOut());
     assert.equal(lastStatusOf("POST /auth/v1/logout"), 204);
@@ -312,7 +313,8 @@ describe("supabase-js against quill-marke-server", () => {
   });
 
   it("deletes the account with delete_user_account, after which sign-in fails", async () => {
-    ok(await ana.auth.signInWithPassword({ email: kAnaEmail, password: kPassword }));
+    const { session } = ok(await ana.auth.signInWithPassword({ email: kAnaEmail, password: kPassword }));
+    notes.removedAccountToken = session.access_token;
     ok(await ana.rpc("delete_user_account"));
 
     const signIn = await newClient(server).auth.signInWithPassword({ email: kAnaEmail, password: kPassword });
@@ -324,5 +326,13 @@ describe("supabase-js against quill-marke-server", () => {
   it("removes the deleted account's voice notes", { todo: kAccountFilesTodo }, async () => {
     const publicUrl = bruno.storage.from("voice-notes").getPublicUrl(`${anaId}/x.webm`).data.publicUrl;
     assert.equal((await fetch(publicUrl)).ok, false, "no file of a removed account stays readable");
+  });
+
+  it("refuses writes carrying a removed account's access token", { todo: kDeletedTokenTodo }, async () => {
+    const ghost = createClient(server.url, server.anonKey, { accessToken: async () => notes.removedAccountToken });
+    const row = await ghost.from("notes").insert({ title: "fantôme" });
+    assert.ok(row.error, "no row is owned by an account that is gone");
+    const file = await ghost.storage.from("voice-notes").upload(`${anaId}/fantome.webm`, Buffer.from("x"), { contentType: "audio/webm" });
+    assert.ok(file.error, "no file is stored for an account that is gone");
   });
 });
