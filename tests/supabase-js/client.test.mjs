@@ -13,7 +13,8 @@ import { startServer } from "./server.mjs";
 const kPassword = "correct-horse-42";
 const kAnaEmail = "ana@example.test";
 const kBrunoEmail = "bruno@example.test";
-// Storage features the server does not serve yet; each test turns green once they land.
+// Storage features the server does not serve yet, and faults found through this client: each
+// test is marked todo until the server passes it.
 const kMultipartTodo = "multipart uploads are answered 415 InvalidMimeType";
 const kRangeTodo = "a Range request is answered 200 with the whole object";
 const kListTodo = "POST /storage/v1/object/list/voice-notes is answered NoSuchBucket";
@@ -26,11 +27,19 @@ const sent = [];
 
 async function recordingFetch(input, init) {
   const response = await fetch(input, init);
-  const url = new URL(typeof input === "string" ? input : input.url);
-  const request = `${init?.method ?? "GET"} ${decodeURIComponent(url.pathname + url.search)}`;
+  const url = new URL(input instanceof Request ? input.url : String(input));
+  const request = `${init?.method ?? "GET"} ${readable(url.pathname + url.search)}`;
   sent.push({ request, status: response.status });
   if (process.env.QUILL_TRACE_REQUESTS) process.stderr.write(`${request} -> ${response.status}\n`);
   return response;
+}
+
+function readable(encoded) {
+  try {
+    return decodeURIComponent(encoded);
+  } catch {
+    return encoded;
+  }
 }
 
 function lastStatusOf(requestStart) {
@@ -59,7 +68,7 @@ describe("supabase-js against quill-marke-server", () => {
   let ana;
   let bruno;
   let anaId;
-  const notes = {};
+  const saved = {};
 
   before(async () => {
     server = await startServer();
@@ -100,7 +109,7 @@ describe("supabase-js against quill-marke-server", () => {
     assert.equal(courses.user_id, anaId, "the owner column is the caller");
     assert.deepEqual(courses.tags, ["maison"]);
     assert.match(courses.id, /^[0-9a-f-]{36}$/);
-    notes.courses = courses;
+    saved.courses = courses;
 
     // Different keys per object: supabase-js sends ?columns= with their union.
     const batch = ok(
@@ -117,7 +126,7 @@ describe("supabase-js against quill-marke-server", () => {
     const journal = batch[1];
     assert.equal(journal.template_type, null, "a key absent from this object is null");
     assert.deepEqual(journal.tags, [], "a column no object names keeps its default");
-    Object.assign(notes, { projet: batch[0], journal, vacances: batch[2] });
+    Object.assign(saved, { projet: batch[0], journal, vacances: batch[2] });
 
     const minimal = await ana.from("notes").insert({ title: "Brouillon" });
     assert.equal(minimal.error, null);
@@ -127,7 +136,7 @@ describe("supabase-js against quill-marke-server", () => {
 
   it("reads notes back with filters, order, ranges and single rows", async () => {
     const byTitle = ok(await ana.from("notes").select("id, content").eq("title", "Journal"));
-    assert.deepEqual(byTitle, [{ id: notes.journal.id, content: "lundi" }]);
+    assert.deepEqual(byTitle, [{ id: saved.journal.id, content: "lundi" }]);
 
     const listed = ok(await ana.from("notes").select("title").in("title", ["Journal", "Courses du samedi", "Absente"]).order("title"));
     assert.deepEqual(titles(listed), ["Courses du samedi", "Journal"]);
@@ -142,7 +151,7 @@ describe("supabase-js against quill-marke-server", () => {
     assert.deepEqual(titles(ok(page)), ["Plan de projet", "Journal"]);
     assert.equal(page.count, 5);
 
-    const one = ok(await ana.from("notes").select("title, content").eq("id", notes.vacances.id).single());
+    const one = ok(await ana.from("notes").select("title, content").eq("id", saved.vacances.id).single());
     assert.deepEqual(one, { title: "Plan de vacances", content: "Bretagne" });
     const many = await ana.from("notes").select().ilike("title", "plan%").single();
     assert.equal(many.error?.code, "PGRST116");
@@ -161,7 +170,7 @@ describe("supabase-js against quill-marke-server", () => {
 
   it("upserts, updates and deletes notes", async () => {
     const merged = ok(
-      await ana.from("notes").upsert({ id: notes.courses.id, title: "Courses de la semaine" }).select().single(),
+      await ana.from("notes").upsert({ id: saved.courses.id, title: "Courses de la semaine" }).select().single(),
     );
     assert.equal(merged.title, "Courses de la semaine");
     assert.equal(merged.content, "pain, lait", "columns the upsert does not name are kept");
@@ -170,8 +179,8 @@ describe("supabase-js against quill-marke-server", () => {
     const inserted = ok(await ana.from("notes").upsert([{ title: "Idées", content: "livre" }]).select("title, user_id"));
     assert.deepEqual(inserted, [{ title: "Idées", user_id: anaId }]);
 
-    const updated = ok(await ana.from("notes").update({ content: "mardi" }).eq("id", notes.journal.id).select("id, content"));
-    assert.deepEqual(updated, [{ id: notes.journal.id, content: "mardi" }]);
+    const updated = ok(await ana.from("notes").update({ content: "mardi" }).eq("id", saved.journal.id).select("id, content"));
+    assert.deepEqual(updated, [{ id: saved.journal.id, content: "mardi" }]);
 
     const deleted = ok(await ana.from("notes").delete().in("title", ["Brouillon", "Idées"]).select("title").order("title"));
     assert.deepEqual(titles(deleted), ["Brouillon", "Idées"]);
@@ -183,7 +192,7 @@ describe("supabase-js against quill-marke-server", () => {
   it("counts template usage through increment_template_usage", async () => {
     const template = ok(await ana.from("project_templates").insert({ name: "Sprint", description: "deux semaines" }).select().single());
     assert.equal(template.usage_count, 0);
-    notes.template = template;
+    saved.template = template;
 
     for (let i = 0; i < 2; i += 1) ok(await ana.rpc("increment_template_usage", { template_uuid: template.id }));
     const after = ok(await ana.from("project_templates").select("usage_count").eq("id", template.id).single());
@@ -194,29 +203,29 @@ describe("supabase-js against quill-marke-server", () => {
     const brunoNote = ok(await bruno.from("notes").insert({ title: "Note de Bruno" }).select().single());
     assert.deepEqual(titles(ok(await bruno.from("notes").select("title"))), ["Note de Bruno"]);
 
-    const seen = ok(await bruno.from("notes").select("id").eq("id", notes.journal.id));
+    const seen = ok(await bruno.from("notes").select("id").eq("id", saved.journal.id));
     assert.deepEqual(seen, []);
-    const changed = ok(await bruno.from("notes").update({ title: "pris" }).eq("id", notes.journal.id).select());
+    const changed = ok(await bruno.from("notes").update({ title: "pris" }).eq("id", saved.journal.id).select());
     assert.deepEqual(changed, []);
-    const removed = ok(await bruno.from("notes").delete().eq("id", notes.journal.id).select());
+    const removed = ok(await bruno.from("notes").delete().eq("id", saved.journal.id).select());
     assert.deepEqual(removed, []);
     const forged = await bruno.from("notes").insert({ title: "au nom d'Ana", user_id: anaId });
     assert.equal(forged.error?.code, "42501");
     assert.equal(forged.status, 403);
-    const stolen = await bruno.from("notes").upsert({ id: notes.journal.id, title: "pris" });
+    const stolen = await bruno.from("notes").upsert({ id: saved.journal.id, title: "pris" });
     assert.ok(stolen.error, "upserting onto another user's row is refused");
 
-    const theirs = await bruno.rpc("increment_template_usage", { template_uuid: notes.template.id });
+    const theirs = await bruno.rpc("increment_template_usage", { template_uuid: saved.template.id });
     assert.ok(theirs.error, "another user's private template is not found");
 
     const intruder = await bruno.storage.from("voice-notes").upload(`${anaId}/intrus.webm`, Buffer.from("x"), { contentType: "audio/webm" });
     assert.ok(intruder.error, "uploads stay under the caller's own id");
 
-    const journal = ok(await ana.from("notes").select("title, content").eq("id", notes.journal.id).single());
+    const journal = ok(await ana.from("notes").select("title, content").eq("id", saved.journal.id).single());
     assert.deepEqual(journal, { title: "Journal", content: "mardi" });
-    const template = ok(await ana.from("project_templates").select("usage_count").eq("id", notes.template.id).single());
+    const template = ok(await ana.from("project_templates").select("usage_count").eq("id", saved.template.id).single());
     assert.equal(template.usage_count, 2);
-    notes.bruno = brunoNote;
+    saved.bruno = brunoNote;
   });
 
   it("uploads a voice note as bytes and reads it back by its public address", async () => {
@@ -314,13 +323,13 @@ describe("supabase-js against quill-marke-server", () => {
 
   it("deletes the account with delete_user_account, after which sign-in fails", async () => {
     const { session } = ok(await ana.auth.signInWithPassword({ email: kAnaEmail, password: kPassword }));
-    notes.removedAccountToken = session.access_token;
+    saved.removedAccountToken = session.access_token;
     ok(await ana.rpc("delete_user_account"));
 
     const signIn = await newClient(server).auth.signInWithPassword({ email: kAnaEmail, password: kPassword });
     assert.equal(signIn.error?.code, "invalid_credentials");
     const brunos = ok(await bruno.from("notes").select("id"));
-    assert.deepEqual(brunos, [{ id: notes.bruno.id }], "another account is untouched");
+    assert.deepEqual(brunos, [{ id: saved.bruno.id }], "another account is untouched");
   });
 
   it("removes the deleted account's voice notes", { todo: kAccountFilesTodo }, async () => {
@@ -329,7 +338,7 @@ describe("supabase-js against quill-marke-server", () => {
   });
 
   it("refuses writes carrying a removed account's access token", { todo: kDeletedTokenTodo }, async () => {
-    const ghost = createClient(server.url, server.anonKey, { accessToken: async () => notes.removedAccountToken });
+    const ghost = createClient(server.url, server.anonKey, { accessToken: async () => saved.removedAccountToken });
     const row = await ghost.from("notes").insert({ title: "fantôme" });
     assert.ok(row.error, "no row is owned by an account that is gone");
     const file = await ghost.storage.from("voice-notes").upload(`${anaId}/fantome.webm`, Buffer.from("x"), { contentType: "audio/webm" });
