@@ -17,6 +17,7 @@
 #include "rest/rest_service.h"
 #include "rpc/rpc_service.h"
 #include "secrets.h"
+#include "secrets/secret_box.h"
 #include "storage/storage_service.h"
 
 namespace quill::server {
@@ -129,7 +130,7 @@ void Server::start() {
   }
   s.http = std::make_unique<HttpServer>(options, [&s](const Request& r) { return s.route(r); });
   s.http->bind();
-  s.rest = std::make_unique<RestService>(*s.storage, s.keys);
+  s.rest = std::make_unique<RestService>(*s.storage, s.keys, loadSecretBox(dir));
   s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
   s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails);
   s.auth = std::make_unique<AuthService>(

@@ -47,6 +47,10 @@ std::string pgPredicate(const Predicate& p, PgParams& params) {
   std::string sql = p.negated ? "NOT (" : "(";
   if (p.kind == Predicate::Kind::Condition) {
     sql += condition(p.condition, params);
+  } else if (p.kind == Predicate::Kind::InSelect) {
+    sql += pgIdentifier(p.condition.column) + " IN (SELECT " + pgIdentifier(p.selectColumn) +
+           " FROM " + pgIdentifier(p.selectTable) + " WHERE " +
+           pgPredicate(p.children.at(0), params) + ")";
   } else if (p.children.empty()) {
     sql += p.kind == Predicate::Kind::And ? "TRUE" : "FALSE";
   } else {

@@ -17,6 +17,12 @@ ColumnDef serverKept(ColumnDef column) {
   return column;
 }
 
+ColumnDef secret(std::string name) {
+  ColumnDef column{std::move(name), T::Text};
+  column.secret = true;
+  return column;
+}
+
 Columns operator+(Columns a, const Columns& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -250,7 +256,11 @@ Columns profileColumns() {
           serverKept({"last_failed_login_at", T::Timestamp}),
           serverKept(literal("role", T::Text, "user")),
           {"created_at", T::Timestamp, D::Now},
-          {"updated_at", T::Timestamp, D::Now}};
+          {"updated_at", T::Timestamp, D::Now},
+          secret("custom_api_key"),  // the user's own AI provider keys
+          secret("google_api_key"),
+          secret("anthropic_api_key"),
+          {"api_key_updated_at", T::Timestamp}};
 }
 
 Columns loginHistoryColumns() {
@@ -320,6 +330,17 @@ TableDef owned(std::string name, Columns columns, std::string owner = "user_id")
   return {std::move(name), std::move(storage), std::move(columns), "id", std::move(owner)};
 }
 
+TableDef shareable(TableDef table, std::string resourceType) {
+  table.access = AccessRule::Shareable;
+  table.shareType = std::move(resourceType);
+  return table;
+}
+
+TableDef withAccess(TableDef table, AccessRule rule) {
+  table.access = rule;
+  return table;
+}
+
 TableDef view(std::string name, const TableDef& base) {
   TableDef v = base;
   v.name = std::move(name);
@@ -331,9 +352,10 @@ const Registry& registry() {
   static const Registry r = [] {
     Registry reg;
     auto& s = reg.stored;
-    s.push_back(owned("notes", noteColumns()));
-    s.push_back(owned("profiles", profileColumns(), "id"));
-    s.push_back(owned("tasks", taskColumns()));
+    s.push_back(shareable(owned("notes", noteColumns()), "note"));
+    s.push_back(withAccess(owned("profiles", profileColumns(), "id"), AccessRule::Directory));
+    s.back().directoryColumns = {"id", "email", "full_name", "avatar_url"};
+    s.push_back(shareable(owned("tasks", taskColumns()), "task"));
     s.push_back(owned("folders", folderColumns()));
     s.push_back(owned("note_folders", linkColumns("note_id", "folder_id")));
     s.push_back(owned("task_folders", linkColumns("task_id", "folder_id")));
@@ -345,12 +367,14 @@ const Registry& registry() {
     s.push_back(owned("board_columns", boardColumnColumns()));
     s.push_back(owned("timeblocks", timeblockColumns()));
     s.push_back(owned("pomodoro_sessions", pomodoroColumns()));
-    s.push_back(owned("project_templates", projectTemplateColumns()));
+    s.push_back(withAccess(owned("project_templates", projectTemplateColumns()),
+                           AccessRule::Published));
+    s.back().publicFlags = {"is_public", "is_predefined"};
     s.push_back(owned("template_favorites", templateFavoriteColumns()));
     s.push_back(owned("template_usage", templateUsageColumns()));
     s.push_back(owned("voice_notes", voiceNoteColumns()));
-    s.push_back(owned("shares", shareColumns(), "owner_id"));
-    s.push_back(owned("comments", commentColumns()));
+    s.push_back(withAccess(owned("shares", shareColumns(), "owner_id"), AccessRule::ShareGrant));
+    s.push_back(withAccess(owned("comments", commentColumns()), AccessRule::Comment));
     s.push_back(owned("resource_notifications", notificationColumns()));
     s.back().inserterColumn = "actor_id";  // any signed-in actor notifies someone, as themselves
     s.push_back(owned("login_history", loginHistoryColumns()));

@@ -20,6 +20,17 @@ struct ColumnDef {
   ColumnDefault fallback = ColumnDefault::None;
   std::string literal;      // the default's text when fallback is Literal ("0", "false", "{}")
   bool serverKept = false;  // kept by the server: a client write naming it is refused
+  bool secret = false;      // stored sealed, never read back: a read shows whether it is set
+};
+
+// Who reaches a table's rows besides their owner (the REST layer turns this into predicates).
+enum class AccessRule {
+  OwnerOnly,  // the owner alone
+  Shareable,  // plus the users a `shares` row names for it (resource type `shareType`)
+  ShareGrant, // the `shares` table: its owner, and the shared-with user for reading
+  Comment,    // readable by whoever reads the commented resource; changed by the author
+  Directory,  // every signed-in user reads `directoryColumns` of every row
+  Published,  // every signed-in user reads a row one of whose `publicFlags` is true
 };
 
 struct TableDef {
@@ -30,6 +41,10 @@ struct TableDef {
   std::string ownerColumn;       // rows belong to the user whose id is in this column
   bool readOnly = false;         // views
   std::string inserterColumn;    // when set, a user named here may insert a row for another owner
+  AccessRule access = AccessRule::OwnerOnly;
+  std::string shareType;                      // Shareable: the resource_type naming its rows
+  std::vector<std::string> directoryColumns;  // Directory: columns readable on every row
+  std::vector<std::string> publicFlags;       // Published: boolean columns opening a row
 
   const ColumnDef* column(std::string_view columnName) const;
   size_t columnIndex(std::string_view columnName) const;  // npos-like: columns.size() if absent

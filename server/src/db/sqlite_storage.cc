@@ -81,6 +81,11 @@ void appendPredicate(const Predicate& p, std::string& sql, std::vector<SqlValue>
   sql += "(";
   if (p.kind == Predicate::Kind::Condition) {
     appendCondition(p.condition, sql, params);
+  } else if (p.kind == Predicate::Kind::InSelect) {
+    sql += sqlIdentifier(p.condition.column) + " IN (SELECT " + sqlIdentifier(p.selectColumn) +
+           " FROM " + sqlIdentifier(p.selectTable) + " WHERE ";
+    appendPredicate(p.children.at(0), sql, params);
+    sql += ")";
   } else if (p.children.empty()) {
     sql += p.kind == Predicate::Kind::And ? "1" : "0";
   } else {

@@ -29,18 +29,44 @@ struct Condition {
   std::vector<SqlValue> values;  // one value, or the list for In; none for Is*
 };
 
-// A predicate tree: a condition, or AND/OR of children (empty AND is true, empty OR is false).
+// A predicate tree: a condition, AND/OR of children (empty AND is true, empty OR is false), or
+// InSelect: `condition.column` IN (SELECT selectColumn FROM selectTable WHERE children[0]), where
+// the inner predicate names columns of selectTable (a storage table of the registry).
 struct Predicate {
-  enum class Kind { Condition, And, Or };
+  enum class Kind { Condition, And, Or, InSelect };
   Kind kind = Kind::And;
   bool negated = false;
   Condition condition;
   std::vector<Predicate> children;
+  std::string selectTable;   // InSelect only
+  std::string selectColumn;  // InSelect only
 
   static Predicate leaf(Condition c) {
     Predicate p;
     p.kind = Kind::Condition;
     p.condition = std::move(c);
+    return p;
+  }
+  static Predicate all(std::vector<Predicate> children) {
+    Predicate p;
+    p.kind = Kind::And;
+    p.children = std::move(children);
+    return p;
+  }
+  static Predicate any(std::vector<Predicate> children) {
+    Predicate p;
+    p.kind = Kind::Or;
+    p.children = std::move(children);
+    return p;
+  }
+  static Predicate inSelect(std::string column, std::string table, std::string tableColumn,
+                            Predicate where) {
+    Predicate p;
+    p.kind = Kind::InSelect;
+    p.condition.column = std::move(column);
+    p.selectTable = std::move(table);
+    p.selectColumn = std::move(tableColumn);
+    p.children.push_back(std::move(where));
     return p;
   }
 };

@@ -1,6 +1,7 @@
 // The ownership matrix, generated from the table registry: for every table and view, user B's
-// token on user A's row, by every verb (select, insert as A, update, upsert, delete), must see
-// nothing and change nothing. Runs against a real server on loopback.
+// token on user A's private row (not shared, not published, a share or comment on A's own note),
+// by every verb (select, insert as A, update, upsert, delete), must see nothing and change
+// nothing. Runs against a real server on loopback.
 #include "db/schema.h"
 #include "testing/test_server.h"
 
@@ -35,15 +36,39 @@ json sampleRow(const TableDef& table, const std::string& key, const std::string&
   return row;
 }
 
+constexpr const char* kNoteOfA = "note-of-a";
+
+// A row no access rule opens to anyone but its owner: shares and comments name the owner's own
+// note (and share it with nobody), published tables keep their flags off.
+json privateRow(const TableDef& table, const std::string& key, const std::string& owner,
+                int variant) {
+  json row = sampleRow(table, key, owner, variant);
+  if (table.access == AccessRule::ShareGrant || table.access == AccessRule::Comment) {
+    row["resource_type"] = "note";
+    row["resource_id"] = kNoteOfA;
+  }
+  if (table.access == AccessRule::ShareGrant) row["shared_with_user_id"] = "nobody";
+  for (const auto& flag : table.publicFlags) {
+    if (row.contains(flag)) row[flag] = false;
+  }
+  return row;
+}
+
 class OwnershipMatrix : public TwoUserTest {
  protected:
   OwnershipMatrix() : TwoUserTest("owner-a@example.com", "other-b@example.com") {}
+
+  void SetUp() override {
+    TwoUserTest::SetUp();
+    const auto note = rest("POST", "/notes", tokenA_, {{"id", kNoteOfA}, {"title", "mine"}});
+    ASSERT_EQ(note.status, 201) << note.body;
+  }
 
   // A's row of `table` as A sees it (written through the stored table a view reads).
   json writeRowOfA(const TableDef& table) {
     const TableDef& base = *findTable(table.storageName);
     const std::string key = table.primaryKey == table.ownerColumn ? idA_ : "row-of-a";
-    const auto reply = rest("POST", "/" + base.name, tokenA_, sampleRow(base, key, idA_, 0),
+    const auto reply = rest("POST", "/" + base.name, tokenA_, privateRow(base, key, idA_, 0),
                             {kMerge});
     EXPECT_TRUE(reply.status == 201 || reply.status == 200) << base.name << ": " << reply.body;
     return readAsA(table, key);

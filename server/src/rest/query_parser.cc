@@ -109,7 +109,7 @@ RestResult<Predicate> buildCondition(const TableDef& table, const std::string& c
                                      bool negated, const std::string& opName,
                                      const std::string& value) {
   const ColumnDef* column = table.column(columnName);
-  if (!column) return unknownColumn(table.name, columnName);
+  if (!column || column->secret) return unknownColumn(table.name, columnName);
   const auto op = comparison(opName);
   if (!op) return parseError("filter (" + opName + "." + value + ")", "unknown operator");
   RestResult<Predicate> result = Predicate{};
@@ -254,7 +254,8 @@ RestResult<std::vector<OrderTerm>> parseOrder(const TableDef& table, std::string
     }
     parts.push_back(trim(rest));
     const std::string column = unquote(parts[0]);
-    if (!table.column(column)) return unknownColumn(table.name, column);
+    const ColumnDef* def = table.column(column);
+    if (!def || def->secret) return unknownColumn(table.name, column);
     OrderTerm term{column, false, false};
     std::optional<bool> nullsFirst;
     for (size_t i = 1; i < parts.size(); ++i) {

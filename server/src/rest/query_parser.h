@@ -1,7 +1,9 @@
 // Parser of PostgREST query strings for one table: select lists, filters (eq neq gt gte lt lte
 // like ilike is in, with not.), or/and trees, order, limit/offset, columns and on_conflict.
 // Every column name is checked against the table; every value is converted to the column's
-// type here, so storage receives only known names and typed values. Pure; any thread.
+// type here, so storage receives only known names and typed values. Secret columns may be
+// selected (they read as a "set" flag) but neither filter nor order: to those they do not exist.
+// Pure; any thread.
 #pragma once
 
 #include <optional>

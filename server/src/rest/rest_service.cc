@@ -8,6 +8,8 @@
 #include "rest/query_parser.h"
 #include "rest/rest_writes.h"
 #include "rest/values.h"
+#include "rest/visibility.h"
+#include "secrets/secret_columns.h"
 #include "util/time.h"
 
 namespace quill::server {
@@ -24,19 +26,37 @@ struct Call {
   ParsedQuery query;
   Preferences prefer;
   bool singular = false;
+  const SecretBox& secrets;
 };
 
-// Rows the caller may see: their own (owner column = user id); none for the anonymous role.
-Predicate ownedBy(const Call& call, Predicate where) {
-  Predicate visible;
-  visible.kind = Predicate::Kind::Or;  // empty OR: no rows
-  if (call.caller.authenticated) {
-    visible = Predicate::leaf(Condition{call.table.ownerColumn, CompareOp::Eq, {call.caller.userId}});
-  }
-  Predicate both;
-  both.kind = Predicate::Kind::And;
-  both.children = {std::move(visible), std::move(where)};
-  return both;
+// The rows a write by `access` reaches among those `where` selects.
+Predicate reachable(const Call& call, Access access, Predicate where) {
+  return Predicate::all({reachableRows(call.table, call.caller, access), std::move(where)});
+}
+
+// True when every written row still meets the table's rule for written rows (a share names a
+// resource of its owner, a comment a resource its author reads).
+bool writtenRowsAllowed(Transaction& tx, const Call& call, const std::vector<Row>& rows) {
+  const Predicate check = writtenRowCheck(call.table, call.caller);
+  if (rows.empty() || (check.kind == Predicate::Kind::And && check.children.empty())) return true;
+  const size_t keyIndex = call.table.columnIndex(call.table.primaryKey);
+  Condition keys{call.table.primaryKey, CompareOp::In, {}};
+  for (const auto& row : rows) keys.values.push_back(row[keyIndex]);
+  return tx.count(call.table, Predicate::all({Predicate::leaf(std::move(keys)), check})) ==
+         static_cast<int64_t>(rows.size());
+}
+
+// A change of the owner column may touch only the caller's own rows: a shared user changes a
+// resource but never takes it over.
+bool ownerChangeAllowed(Transaction& tx, const Call& call, const Assignments& changes) {
+  const bool namesOwner = std::any_of(changes.begin(), changes.end(), [&](const auto& change) {
+    return change.first == call.table.ownerColumn;
+  });
+  if (!namesOwner) return true;
+  Predicate others = ownRows(call.table, call.caller);
+  others.negated = true;
+  return tx.count(call.table, Predicate::all({reachable(call, Access::Change, call.query.where),
+                                              std::move(others)})) == 0;
 }
 
 // Rows as JSON objects whose keys follow the select list (PostgREST keeps column order).
@@ -120,7 +140,8 @@ RestResult<bool> applyRangeHeader(Call& call) {
 Response read(Storage& storage, Call& call) {
   if (auto ranged = applyRangeHeader(call); !ranged) return restErrorResponse(ranged.error());
   auto tx = storage.begin();
-  const Predicate where = ownedBy(call, call.query.where);
+  const Predicate where =
+      Predicate::all({readableRows(call.table, call.caller, call.query), call.query.where});
   const auto rows =
       tx->select(call.table, RowQuery{where, call.query.order, call.query.limit, call.query.offset});
   std::optional<int64_t> total;
@@ -181,7 +202,8 @@ RestResult<bool> writeRow(Transaction& tx, const Call& call, const InsertPayload
       for (const auto& name : payload.keys) {
         if (!table.column(name)->serverKept) changes.emplace_back(name, row[table.columnIndex(name)]);
       }
-      auto updated = tx.update(table, ownedBy(call, keyEquals(table, key)), changes);
+      auto updated = tx.update(
+          table, Predicate::all({ownRows(table, call.caller), keyEquals(table, key)}), changes);
       result.rows.insert(result.rows.end(), updated.begin(), updated.end());
       return true;
     }
@@ -211,6 +233,7 @@ RestResult<Response> insert(Storage& storage, Call& call) {
   for (const auto& object : payload->objects) {
     auto row = buildInsertRow(table, *payload, object, call.caller, call.prefer.missingDefault);
     if (!row) return tl::unexpected(row.error());
+    sealSecretColumns(call.secrets, table, call.caller.userId, *row);
     rows.push_back(std::move(*row));
   }
   auto tx = storage.begin();
@@ -219,6 +242,7 @@ RestResult<Response> insert(Storage& storage, Call& call) {
     auto written = writeRow(*tx, call, *payload, std::move(row), result);
     if (!written) return tl::unexpected(written.error());
   }
+  if (!writtenRowsAllowed(*tx, call, result.rows)) return rowSecurityViolation(table, call.caller);
   if (call.singular && result.rows.size() != 1) return singularMismatch(result.rows.size());
   tx->commit();
   const bool allMerged = !call.prefer.resolution.empty() && !result.inserted && !rows.empty();
@@ -229,16 +253,19 @@ RestResult<Response> insert(Storage& storage, Call& call) {
 RestResult<Response> update(Storage& storage, Call& call) {
   auto changes = buildChanges(call.table, call.request.body, call.caller);
   if (!changes) return tl::unexpected(changes.error());
+  sealSecretColumns(call.secrets, call.table, call.caller.userId, *changes);
   auto tx = storage.begin();
+  if (!ownerChangeAllowed(*tx, call, *changes)) return rowSecurityViolation(call.table, call.caller);
   std::vector<Row> rows;
   try {
-    rows = tx->update(call.table, ownedBy(call, call.query.where), *changes);
+    rows = tx->update(call.table, reachable(call, Access::Change, call.query.where), *changes);
   } catch (const StorageError& e) {
     if (e.kind != StorageError::Kind::UniqueViolation) throw;
     const auto key = std::find_if(changes->begin(), changes->end(),
                                   [&](const auto& c) { return c.first == call.table.primaryKey; });
     return duplicateKey(call.table, key == changes->end() ? SqlValue{} : key->second);
   }
+  if (!writtenRowsAllowed(*tx, call, rows)) return rowSecurityViolation(call.table, call.caller);
   if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
   tx->commit();
   const bool representation = call.prefer.returnMode == "representation";
@@ -247,7 +274,7 @@ RestResult<Response> update(Storage& storage, Call& call) {
 
 RestResult<Response> remove(Storage& storage, Call& call) {
   auto tx = storage.begin();
-  const auto rows = tx->remove(call.table, ownedBy(call, call.query.where));
+  const auto rows = tx->remove(call.table, reachable(call, Access::Remove, call.query.where));
   if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
   tx->commit();
   const bool representation = call.prefer.returnMode == "representation";
@@ -292,7 +319,8 @@ RestResult<Response> dispatch(Storage& storage, Call& call) {
 
 }  // namespace
 
-RestService::RestService(Storage& storage, Keys keys) : storage_(storage), keys_(std::move(keys)) {}
+RestService::RestService(Storage& storage, Keys keys, SecretBox secrets)
+    : storage_(storage), keys_(std::move(keys)), secrets_(std::move(secrets)) {}
 
 Response RestService::handle(const Request& request, std::string_view route) {
   auto caller = resolveCaller(request, keys_, nowSeconds());
@@ -316,7 +344,8 @@ Response RestService::handle(const Request& request, std::string_view route) {
   auto query = parseQuery(*table, request.query);
   if (!query) return restErrorResponse(query.error());
   Call call{request, *table, *caller, std::move(*query), parsePreferences(request),
-            request.header("accept").value_or("").find(kObjectMime) != std::string::npos};
+            request.header("accept").value_or("").find(kObjectMime) != std::string::npos,
+            secrets_};
   auto response = dispatch(storage_, call);
   return response ? *response : restErrorResponse(response.error());
 }

@@ -264,8 +264,8 @@ TEST_F(RestTest, OtherUsersRowsDoNotExist) {
 
   EXPECT_EQ(rest("GET", "/notes", bobToken).data(), json::array());
   EXPECT_EQ(rest("GET", "/notes_decrypted?id=eq.ana-note", bobToken).data(), json::array());
-  EXPECT_EQ(rest("GET", "/profiles?select=email", bobToken).data(),
-            json::parse(R"([{"email":"bob@example.com"}])"));
+  EXPECT_EQ(rest("GET", "/profiles?select=email,preferences", bobToken).data(),
+            json::parse(R"([{"email":"bob@example.com","preferences":{}}])"));
   EXPECT_EQ(rest("PATCH", "/notes?id=eq.ana-note", bobToken, json{{"title", "pwned"}},
                  {kRepresentation}).data(), json::array());
   EXPECT_EQ(rest("DELETE", "/notes?id=eq.ana-note", bobToken, nullptr, {kRepresentation}).data(),

@@ -106,6 +106,7 @@ Row rowWithDefaults(const TableDef& table, const Assignments& values) {
 
 json renderValue(const ColumnDef& column, const SqlValue& value) {
   if (std::holds_alternative<std::monostate>(value)) return nullptr;
+  if (column.secret) return true;  // a secret is never read back: only that it is set
   if (const auto* n = std::get_if<int64_t>(&value)) {
     if (column.type == ColumnType::Boolean) return *n != 0;
     return *n;

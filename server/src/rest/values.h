@@ -18,6 +18,7 @@ RestResult<SqlValue> valueFromJson(const ColumnDef& column, const nlohmann::json
 SqlValue defaultValue(const ColumnDef& column);
 // A full row from named values; every other column takes its default.
 Row rowWithDefaults(const TableDef& table, const Assignments& values);
+// The JSON of a stored value; a secret column renders as true when set, null when not.
 nlohmann::json renderValue(const ColumnDef& column, const SqlValue& value);
 
 }  // namespace quill::server
