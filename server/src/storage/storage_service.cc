@@ -1,30 +1,31 @@
-// /storage/v1 routes (see storage_service.h). Errors use the storage error body: the HTTP status
-// is 400 for every client error and the real status is the "statusCode" string. Worker threads.
+// /storage/v1 routes (see storage_service.h): routing by method and path, who may do what, and
+// the bucket and key checks; bodies, downloads and listings are built in their own files.
+// Errors use the storage error body (storage_errors.h). Worker threads.
 #include "storage/storage_service.h"
 
-#include <ctime>
 #include <optional>
 #include <string>
 
+#include "storage/object_download.h"
+#include "storage/object_listing.h"
 #include "storage/object_path.h"
+#include "storage/storage_errors.h"
+#include "storage/upload_body.h"
 #include "util/random.h"
 #include "util/time.h"
 
 namespace quill::server {
 namespace {
 
+using nlohmann::json;
+
 constexpr std::string_view kPublicPrefix = "/object/public/";
 constexpr std::string_view kAuthenticatedPrefix = "/object/authenticated/";
+constexpr std::string_view kListPrefix = "/object/list/";
 constexpr std::string_view kObjectPrefix = "/object/";
 constexpr std::string_view kRlsMessage = "new row violates row-level security policy";
 
-Response storageError(int status, std::string_view code, std::string_view error,
-                      std::string_view message) {
-  return Response::json(status >= 500 ? status : 400, {{"statusCode", std::to_string(status)},
-                                                       {"code", code},
-                                                       {"error", error},
-                                                       {"message", message}});
-}
+using CallerResult = tl::expected<Caller, CallerFailure>;
 
 Response accessDenied(std::string_view message) {
   return storageError(403, "AccessDenied", "Unauthorized", message);
@@ -36,7 +37,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 struct ObjectAddress {
   std::string bucket;
-  std::optional<std::string> key;  // nothing: the path was refused
+  std::optional<std::string> key;  // nothing: the path was refused or names no object
 };
 
 ObjectAddress splitAddress(std::string_view bucketPath) {
@@ -47,52 +48,43 @@ ObjectAddress splitAddress(std::string_view bucketPath) {
   return address;
 }
 
-std::string httpDate(int64_t seconds) {
-  const std::time_t time = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  ::gmtime_r(&time, &parts);
-  char text[64];
-  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
-  return text;
+Response invalidKey(std::string_view path) {
+  return storageError(400, "InvalidKey", "Invalid Input", "Invalid key: " + std::string(path));
 }
 
-// Keeps a download name to characters that cannot break out of the quoted header value.
-std::string safeFileName(std::string_view name) {
-  std::string safe;
-  for (const char ch : name) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x20 && byte != 0x7f && ch != '"' && ch != '\\') safe += ch;
+// A missing or wrong key, or a bad token: the error that refuses the request.
+std::optional<Response> refuseBadCredentials(const CallerResult& caller) {
+  if (caller) return std::nullopt;
+  if (caller.error().kind == CallerFailure::Kind::BadToken) {
+    return accessDenied(caller.error().reason);
   }
-  return safe;
+  return apiKeyFailureResponse(caller.error());
 }
 
-// The caller of a write or an authenticated read, or the storage error that refuses it.
-std::optional<Response> refuseCaller(const tl::expected<Caller, CallerFailure>& caller) {
-  if (!caller) {
-    if (caller.error().kind == CallerFailure::Kind::BadToken) {
-      return accessDenied(caller.error().reason);
-    }
-    return apiKeyFailureResponse(caller.error());
-  }
+// As refuseBadCredentials, and the anonymous role too: for writes and owner-only reads.
+std::optional<Response> refuseUnlessSignedIn(const CallerResult& caller) {
+  if (auto refusal = refuseBadCredentials(caller)) return refusal;
   if (!caller->authenticated) return accessDenied(kRlsMessage);
   return std::nullopt;
 }
 
-Response objectResponse(const Request& request, const StoredObject& object, std::string_view key) {
-  Response response;
-  response.status = 200;
-  response.body = object.bytes;
-  response.setHeader("Content-Type", object.meta.contentType);
-  response.setHeader("Cache-Control", object.meta.cacheControl);
-  response.setHeader("ETag", object.meta.etag);
-  response.setHeader("Last-Modified", httpDate(object.meta.modifiedSeconds));
-  response.setHeader("Accept-Ranges", "bytes");
-  if (const auto download = request.param("download")) {
-    const std::string name =
-        safeFileName(download->empty() ? key.substr(key.rfind('/') + 1) : *download);
-    response.setHeader("Content-Disposition", "attachment; filename=\"" + name + "\"");
+bool ownedBy(const std::string& key, const Caller& caller) {
+  return caller.authenticated && keyOwnerPrefix(key) == caller.userId;
+}
+
+Response uploadOutcome(WriteOutcome outcome, const ObjectMeta& meta, const std::string& key) {
+  switch (outcome) {
+    case WriteOutcome::Written:
+      return Response::json(200, {{"Id", meta.id}, {"Key", std::string(kVoiceNotesBucket) + "/" + key}});
+    case WriteOutcome::AlreadyExists:
+      return storageError(409, "ResourceAlreadyExists", "Duplicate", "The resource already exists");
+    case WriteOutcome::Missing:
+      return noSuchKey();
+    case WriteOutcome::KeyConflict:
+      break;
   }
-  return response;
+  return storageError(409, "InvalidKey", "Invalid Input",
+                      "The key conflicts with an existing object or folder: " + key);
 }
 
 }  // namespace
@@ -104,18 +96,29 @@ StorageService::StorageService(const std::filesystem::path& storageRoot, Keys ke
       maxObjectBytes_(maxObjectBytes) {}
 
 Response StorageService::handle(const Request& request, std::string_view route) {
-  const bool reading = request.method == "GET" || request.method == "HEAD";
-  if (reading && startsWith(route, kPublicPrefix)) {
-    return download(request, route.substr(kPublicPrefix.size()), false);
+  const std::string& method = request.method;
+  if (method == "GET" || method == "HEAD") {
+    if (startsWith(route, kPublicPrefix)) {
+      return download(request, route.substr(kPublicPrefix.size()), ReadAccess::Public);
+    }
+    if (startsWith(route, kAuthenticatedPrefix)) {
+      return download(request, route.substr(kAuthenticatedPrefix.size()), ReadAccess::OwnerOnly);
+    }
   }
-  if (reading && startsWith(route, kAuthenticatedPrefix)) {
-    return download(request, route.substr(kAuthenticatedPrefix.size()), true);
+  if (method == "POST" && startsWith(route, kListPrefix)) {
+    return list(request, route.substr(kListPrefix.size()));
   }
   if (startsWith(route, kObjectPrefix)) {
     const std::string_view bucketPath = route.substr(kObjectPrefix.size());
-    if (reading) return download(request, bucketPath, true);
-    if (request.method == "POST") return upload(request, bucketPath, false);
-    if (request.method == "PUT") return upload(request, bucketPath, true);
+    const bool wholeBucket = bucketPath.find('/') == std::string_view::npos;
+    if (method == "GET" || method == "HEAD") {
+      return download(request, bucketPath, ReadAccess::OwnerOnly);
+    }
+    if (method == "POST") return upload(request, bucketPath, false);
+    if (method == "PUT") return upload(request, bucketPath, true);
+    if (method == "DELETE") {
+      return wholeBucket ? removeMany(request, bucketPath) : removeOne(request, bucketPath);
+    }
   }
   return storageError(404, "NotFound", "not_found", "Route not found");
 }
@@ -123,57 +126,107 @@ Response StorageService::handle(const Request& request, std::string_view route) 
 Response StorageService::upload(const Request& request, std::string_view bucketPath,
                                 bool replaceOnly) {
   const auto caller = resolveCaller(request, keys_, nowSeconds());
-  if (auto refusal = refuseCaller(caller)) return *refusal;
+  if (auto refusal = refuseUnlessSignedIn(caller)) return *refusal;
   const ObjectAddress address = splitAddress(bucketPath);
-  if (address.bucket != kVoiceNotesBucket) {
-    return storageError(404, "NoSuchBucket", "Bucket not found", "Bucket not found");
-  }
-  if (!address.key) {
-    return storageError(400, "InvalidKey", "Invalid Input", "Invalid key: " + std::string(bucketPath));
-  }
-  if (keyOwnerPrefix(*address.key) != caller->userId) return accessDenied(kRlsMessage);
-  if (request.body.size() > maxObjectBytes_) {
-    return storageError(413, "EntityTooLarge", "Payload too large",
-                        "The object exceeded the maximum allowed size");
-  }
-  const std::string contentType = request.header("content-type").value_or("text/plain;charset=UTF-8");
-  if (startsWith(contentType, "multipart/")) {
-    return storageError(415, "InvalidMimeType", "invalid_mime_type",
-                        "mime type " + contentType + " is not supported");
-  }
-  const ObjectMeta meta{contentType, request.header("cache-control").value_or("no-cache"),
-                        "\"" + sha256Hex(request.body) + "\"", nowSeconds()};
+  if (address.bucket != kVoiceNotesBucket) return noSuchBucket();
+  if (!address.key) return invalidKey(bucketPath);
+  if (!ownedBy(*address.key, *caller)) return accessDenied(kRlsMessage);
+  const auto body = readUploadBody(request, maxObjectBytes_);
+  if (!body) return body.error();
+  ObjectMeta meta;
+  meta.contentType = body->contentType;
+  meta.cacheControl = body->cacheControl;
+  meta.etag = "\"" + sha256Hex(body->bytes) + "\"";
   const bool upsert = request.header("x-upsert").value_or("false") == "true";
   const WriteMode mode = replaceOnly ? WriteMode::Replace
                          : upsert    ? WriteMode::CreateOrReplace
                                      : WriteMode::CreateOnly;
-  switch (voiceNotes_.write(*address.key, request.body, meta, mode)) {
-    case WriteOutcome::Written:
-      return Response::json(200, {{"Id", randomUuid()},
-                                  {"Key", std::string(kVoiceNotesBucket) + "/" + *address.key}});
-    case WriteOutcome::AlreadyExists:
-      return storageError(409, "ResourceAlreadyExists", "Duplicate", "The resource already exists");
-    case WriteOutcome::Missing:
-      return storageError(404, "NoSuchKey", "not_found", "Object not found");
-    case WriteOutcome::KeyConflict:
-      break;
-  }
-  return storageError(409, "InvalidKey", "Invalid Input",
-                      "The key conflicts with an existing object or folder: " + *address.key);
+  const WriteOutcome outcome = voiceNotes_.write(*address.key, body->bytes, meta, mode);
+  return uploadOutcome(outcome, meta, *address.key);
 }
 
 Response StorageService::download(const Request& request, std::string_view bucketPath,
-                                  bool needsCaller) {
-  if (needsCaller) {
-    if (auto refusal = refuseCaller(resolveCaller(request, keys_, nowSeconds()))) return *refusal;
+                                  ReadAccess access) {
+  std::optional<Caller> reader;
+  if (access == ReadAccess::OwnerOnly) {
+    const auto caller = resolveCaller(request, keys_, nowSeconds());
+    if (auto refusal = refuseUnlessSignedIn(caller)) return *refusal;
+    reader = *caller;
   }
   const ObjectAddress address = splitAddress(bucketPath);
-  if (address.bucket != kVoiceNotesBucket) {
-    return storageError(404, "NoSuchBucket", "Bucket not found", "Bucket not found");
+  if (address.bucket != kVoiceNotesBucket) return noSuchBucket();
+  // Another user's object is reported absent, as their rows are.
+  if (!address.key || (reader && !ownedBy(*address.key, *reader))) return noSuchKey();
+  const auto object = voiceNotes_.read(*address.key);
+  if (!object) return noSuchKey();
+  return downloadResponse(request, *object, *address.key);
+}
+
+Response StorageService::list(const Request& request, std::string_view bucket) {
+  const auto caller = resolveCaller(request, keys_, nowSeconds());
+  if (auto refusal = refuseBadCredentials(caller)) return *refusal;
+  if (bucket != kVoiceNotesBucket) return noSuchBucket();
+  const auto listing = parseListRequest(request.body);
+  if (!listing) return invalidRequest(listing.error());
+  const bool top = normalizeObjectKey(listing->prefix) == std::nullopt &&
+                   listing->prefix.find_first_not_of('/') == std::string::npos;
+  const auto folder = top ? std::optional<std::string>("") : normalizeObjectKey(listing->prefix);
+  if (!folder) return invalidKey(listing->prefix);
+  std::vector<FolderEntry> entries;
+  if (top && caller->authenticated) {
+    // At the top level a user sees only their own folder.
+    for (auto& entry : voiceNotes_.list("")) {
+      if (entry.name == caller->userId && !entry.object) entries.push_back(std::move(entry));
+    }
+  } else if (!top && ownedBy(*folder, *caller)) {
+    entries = voiceNotes_.list(*folder);
   }
-  const auto object = address.key ? voiceNotes_.read(*address.key) : std::nullopt;
-  if (!object) return storageError(404, "NoSuchKey", "not_found", "Object not found");
-  return objectResponse(request, *object, *address.key);
+  json result = json::array();
+  for (const auto& entry : listWindow(std::move(entries), *listing)) {
+    result.push_back(listedEntryJson(entry));
+  }
+  return Response::json(200, result);
+}
+
+Response StorageService::removeMany(const Request& request, std::string_view bucket) {
+  const auto caller = resolveCaller(request, keys_, nowSeconds());
+  if (auto refusal = refuseBadCredentials(caller)) return *refusal;
+  if (bucket != kVoiceNotesBucket) return noSuchBucket();
+  const json body = json::parse(request.body, nullptr, false);
+  if (!body.is_object() || !body.contains("prefixes") || !body["prefixes"].is_array()) {
+    return invalidRequest("The body must be {\"prefixes\": [keys of the objects to remove]}");
+  }
+  json removed = json::array();
+  for (const auto& item : body["prefixes"]) {
+    if (!item.is_string()) return invalidRequest("Each prefix must be a string");
+  }
+  // Keys the caller does not own, and keys of nothing, are skipped without a word.
+  for (const auto& item : body["prefixes"]) {
+    const auto key = normalizeObjectKey(item.get<std::string>());
+    if (!key || !ownedBy(*key, *caller)) continue;
+    if (const auto object = voiceNotes_.remove(*key)) {
+      removed.push_back(removedObjectJson(*object, kVoiceNotesBucket));
+    }
+  }
+  return Response::json(200, removed);
+}
+
+Response StorageService::removeOne(const Request& request, std::string_view bucketPath) {
+  const auto caller = resolveCaller(request, keys_, nowSeconds());
+  if (auto refusal = refuseUnlessSignedIn(caller)) return *refusal;
+  const ObjectAddress address = splitAddress(bucketPath);
+  if (address.bucket != kVoiceNotesBucket) return noSuchBucket();
+  if (!address.key || !ownedBy(*address.key, *caller) || !voiceNotes_.remove(*address.key)) {
+    return noSuchKey();
+  }
+  return Response::json(200, {{"message", "Successfully deleted"}});
+}
+
+size_t StorageService::removeUserObjects(const std::string& userId) {
+  if (normalizeObjectKey(userId) != userId || userId.find('/') != std::string::npos) {
+    throw std::invalid_argument("not a user id: " + userId);
+  }
+  return voiceNotes_.removeFolder(userId);
 }
 
 }  // namespace quill::server
