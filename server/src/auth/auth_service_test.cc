@@ -172,7 +172,9 @@ TEST_F(AuthTest, UpdateUserChangesPasswordDataAndEmail) {
                  {{"email", "ana.new@example.com"}, {"password", "second-password"}})
                 .status,
             200);
-  EXPECT_EQ(rest("GET", "/profiles?select=email", token).data()[0]["email"], "ana.new@example.com");
+  // `role` keeps the read to the caller's own profile (email alone is the shared directory).
+  EXPECT_EQ(rest("GET", "/profiles?select=email,role", token).data()[0]["email"],
+            "ana.new@example.com");
 }
 
 class ConfirmationTest : public ServerTest {

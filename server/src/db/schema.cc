@@ -326,8 +326,13 @@ struct Registry {
 };
 
 TableDef owned(std::string name, Columns columns, std::string owner = "user_id") {
-  std::string storage = name;
-  return {std::move(name), std::move(storage), std::move(columns), "id", std::move(owner)};
+  TableDef table;
+  table.storageName = name;
+  table.name = std::move(name);
+  table.columns = std::move(columns);
+  table.primaryKey = "id";
+  table.ownerColumn = std::move(owner);
+  return table;
 }
 
 TableDef shareable(TableDef table, std::string resourceType) {
