@@ -13,12 +13,8 @@ import { startServer } from "./server.mjs";
 const kPassword = "correct-horse-42";
 const kAnaEmail = "ana@example.test";
 const kBrunoEmail = "bruno@example.test";
-// Storage features the server does not serve yet, and faults found through this client: each
-// test is marked todo until the server passes it.
-const kMultipartTodo = "multipart uploads are answered 415 InvalidMimeType";
-const kRangeTodo = "a Range request is answered 200 with the whole object";
-const kListTodo = "POST /storage/v1/object/list/voice-notes is answered NoSuchBucket";
-const kAccountFilesTodo = "delete_user_account leaves the account's voice notes publicly readable";
+// Faults found through this client: each test is marked todo until the server passes it.
+const kAccountFilesTodo = "delete_user_account does not call StorageService::removeUserObjects yet";
 const kDeletedTokenTodo = "an unexpired access token of a removed account still writes rows and files";
 
 // Every request the clients sent, as "METHOD /path?query" with the answer's status. Some
@@ -253,7 +249,7 @@ describe("supabase-js against quill-marke-server", () => {
     assert.deepEqual(new Uint8Array(await downloaded.arrayBuffer()), replacement);
   });
 
-  it("uploads a Blob as multipart form data", { todo: kMultipartTodo }, async () => {
+  it("uploads a Blob as multipart form data", async () => {
     const bucket = ana.storage.from("voice-notes");
     const key = `${anaId}/blob.webm`;
     const bytes = randomBytes(1024);
@@ -264,7 +260,7 @@ describe("supabase-js against quill-marke-server", () => {
     assert.deepEqual(Buffer.from(await fetched.arrayBuffer()), bytes);
   });
 
-  it("reads a byte range of a voice note", { todo: kRangeTodo }, async () => {
+  it("reads a byte range of a voice note", async () => {
     const bucket = ana.storage.from("voice-notes");
     const key = `${anaId}/plage.webm`;
     const bytes = randomBytes(256);
@@ -275,7 +271,7 @@ describe("supabase-js against quill-marke-server", () => {
     assert.deepEqual(Buffer.from(await part.arrayBuffer()), bytes.subarray(10, 20));
   });
 
-  it("lists a user's voice notes and removes one", { todo: kListTodo }, async () => {
+  it("lists a user's voice notes and removes one", async () => {
     const bucket = ana.storage.from("voice-notes");
     const key = `${anaId}/liste.webm`;
     ok(await bucket.upload(key, randomBytes(64), { contentType: "audio/webm" }));
