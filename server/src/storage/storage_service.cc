@@ -72,6 +72,13 @@ bool ownedBy(const std::string& key, const Caller& caller) {
   return caller.authenticated && keyOwnerPrefix(key) == caller.userId;
 }
 
+// The folder a list request names: "" for the top level (an empty prefix or only slashes),
+// nothing when the prefix is refused.
+std::optional<std::string> listedFolder(const std::string& prefix) {
+  if (prefix.find_first_not_of('/') == std::string::npos) return "";
+  return normalizeObjectKey(prefix);
+}
+
 Response uploadOutcome(WriteOutcome outcome, const ObjectMeta& meta, const std::string& key) {
   switch (outcome) {
     case WriteOutcome::Written:
@@ -168,17 +175,15 @@ Response StorageService::list(const Request& request, std::string_view bucket) {
   if (bucket != kVoiceNotesBucket) return noSuchBucket();
   const auto listing = parseListRequest(request.body);
   if (!listing) return invalidRequest(listing.error());
-  const bool top = normalizeObjectKey(listing->prefix) == std::nullopt &&
-                   listing->prefix.find_first_not_of('/') == std::string::npos;
-  const auto folder = top ? std::optional<std::string>("") : normalizeObjectKey(listing->prefix);
+  const auto folder = listedFolder(listing->prefix);
   if (!folder) return invalidKey(listing->prefix);
   std::vector<FolderEntry> entries;
-  if (top && caller->authenticated) {
+  if (folder->empty() && caller->authenticated) {
     // At the top level a user sees only their own folder.
     for (auto& entry : voiceNotes_.list("")) {
       if (entry.name == caller->userId && !entry.object) entries.push_back(std::move(entry));
     }
-  } else if (!top && ownedBy(*folder, *caller)) {
+  } else if (!folder->empty() && ownedBy(*folder, *caller)) {
     entries = voiceNotes_.list(*folder);
   }
   json result = json::array();
@@ -196,10 +201,10 @@ Response StorageService::removeMany(const Request& request, std::string_view buc
   if (!body.is_object() || !body.contains("prefixes") || !body["prefixes"].is_array()) {
     return invalidRequest("The body must be {\"prefixes\": [keys of the objects to remove]}");
   }
-  json removed = json::array();
   for (const auto& item : body["prefixes"]) {
     if (!item.is_string()) return invalidRequest("Each prefix must be a string");
   }
+  json removed = json::array();
   // Keys the caller does not own, and keys of nothing, are skipped without a word.
   for (const auto& item : body["prefixes"]) {
     const auto key = normalizeObjectKey(item.get<std::string>());
