@@ -139,9 +139,20 @@ HASH_MEDIAN=$(column_median 1)
 VERIFY_MEDIAN=$(column_median 2)
 SIGNIN_MEDIAN=$(column_median 3)
 OVERHEAD=$(awk '{ print $3 - $2 }' "$WORK/signins.txt" | median)
+# The session work of a sign-in without the hash: refresh-token grants (each rotates the token).
+REFRESH=$(jq -r .refresh_token <<<"$SESSION")
+: >"$WORK/refresh-ms.txt"
+for _ in $(seq "$SIGNINS"); do
+  answer=$(curl -sS --fail-with-body -w '\n%{time_total}' -X POST \
+    "$SERVER/auth/v1/token?grant_type=refresh_token" -H "apikey: $ANON_KEY" \
+    -H "Content-Type: application/json" -d "{\"refresh_token\":\"$REFRESH\"}")
+  REFRESH=$(head -1 <<<"$answer" | jq -r .refresh_token)
+  tail -1 <<<"$answer" | awk '{ printf "%.2f\n", $1 * 1000 }' >>"$WORK/refresh-ms.txt"
+done
+REFRESH_MEDIAN=$(median <"$WORK/refresh-ms.txt")
 # The server's own time for each sign-in, from its request log (no network, no client).
-SERVER_SIGNIN_MEDIAN=$(jq -r 'select(.path == "/auth/v1/token") | .ms' "$WORK/server.err" |
-  tail -n "$SIGNINS" | median)
+SERVER_SIGNIN_MEDIAN=$(jq -rR 'fromjson? | select(.path == "/auth/v1/token") | .ms' "$WORK/server.err" |
+  head -n "$((SIGNINS + 1))" | tail -n "$SIGNINS" | median)
 
 cat <<REPORT
 ## quill-marke-server on loopback, $(date -u '+%Y-%m-%d %H:%M UTC')
@@ -161,6 +172,7 @@ GET / baseline: ${GET_RATIO}x (goal >= 0.5x)
 | verifyPassword (Argon2id alone, in process) | $VERIFY_MEDIAN ms |
 | POST /auth/v1/token?grant_type=password (curl round trip) | $SIGNIN_MEDIAN ms |
 | the same, inside the server (its request log) | $SERVER_SIGNIN_MEDIAN ms |
+| POST /auth/v1/token?grant_type=refresh_token (no hash) | $REFRESH_MEDIAN ms |
 
 sign-in minus verify, median of the pairs: $OVERHEAD ms (goal <= 2 ms)
 REPORT
