@@ -14,6 +14,8 @@
 #include "db/postgres_storage.h"
 #include "db/sqlite_storage.h"
 #include "http/http_server.h"
+#include "realtime/observed_storage.h"
+#include "realtime/realtime_service.h"
 #include "rest/rest_service.h"
 #include "rpc/rpc_service.h"
 #include "secrets.h"
@@ -27,6 +29,7 @@ constexpr std::string_view kAuthPrefix = "/auth/v1";
 constexpr std::string_view kRestPrefix = "/rest/v1";
 constexpr std::string_view kStoragePrefix = "/storage/v1";
 constexpr std::string_view kRpcPrefix = "/rest/v1/rpc/";
+constexpr std::string_view kRealtimePrefix = "/realtime/v1";
 
 void addCors(Response& response) {
   response.setHeader("Access-Control-Allow-Origin", "*");
@@ -54,11 +57,13 @@ bool underPrefix(std::string_view path, std::string_view prefix) {
 
 struct Server::Impl {
   ServerConfig config;
+  ChangeFeed changes;  // committed writes, for realtime; outlives the storage that feeds it
   std::unique_ptr<Storage> storage;
   std::unique_ptr<AuthService> auth;
   std::unique_ptr<RestService> rest;
   std::unique_ptr<StorageService> objects;
   std::unique_ptr<RpcService> rpc;
+  std::unique_ptr<RealtimeService> realtime;
   std::unique_ptr<HttpServer> http;
   Keys keys;
   std::mutex mutex;
@@ -85,6 +90,9 @@ struct Server::Impl {
     } else if (underPrefix(request.path, kStoragePrefix)) {
       response =
           objects->handle(request, std::string_view(request.path).substr(kStoragePrefix.size()));
+    } else if (underPrefix(request.path, kRealtimePrefix)) {
+      response =
+          realtime->handle(request, std::string_view(request.path).substr(kRealtimePrefix.size()));
     } else {
       response = Response::json(404, {{"message", "no route matched with those values"}});
     }
@@ -110,9 +118,10 @@ void Server::start() {
   s.keys.jwtSecret = s.config.jwtSecret.empty() ? loadOrCreateJwtSecret(dir / "jwt-secret")
                                                 : s.config.jwtSecret;
   s.keys.anonKey = loadOrCreateAnonKey(dir / "anon-key", s.keys.jwtSecret);
-  s.storage = s.config.database.empty()
-                  ? openSqliteStorage(dir / "quill.db")
-                  : openPostgresStorage(s.config.database, s.config.threads);
+  s.storage = std::make_unique<ObservedStorage>(
+      s.config.database.empty() ? openSqliteStorage(dir / "quill.db")
+                                : openPostgresStorage(s.config.database, s.config.threads),
+      s.changes);
 
   HttpServer::Options options;
   options.host = s.config.host;
@@ -128,11 +137,18 @@ void Server::start() {
       std::cerr << line << '\n';
     };
   }
+  options.upgrade = [&s](const Request& r) -> UpgradeResult {
+    if (!underPrefix(r.path, kRealtimePrefix)) {
+      return tl::unexpected(Response::json(404, {{"message", "no route matched with those values"}}));
+    }
+    return s.realtime->upgrade(r, std::string_view(r.path).substr(kRealtimePrefix.size()));
+  };
   s.http = std::make_unique<HttpServer>(options, [&s](const Request& r) { return s.route(r); });
   s.http->bind();
   s.rest = std::make_unique<RestService>(*s.storage, s.keys, loadSecretBox(dir));
   s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
   s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails);
+  s.realtime = std::make_unique<RealtimeService>(s.keys, s.changes);
   s.auth = std::make_unique<AuthService>(
       *s.storage, s.keys,
       AuthOptions{s.config.autoConfirm, dir / "outbox",
@@ -161,6 +177,7 @@ void Server::stop() {
   }
   s.http->stop();
   s.http.reset();
+  s.realtime.reset();
   s.rest.reset();
   s.objects.reset();
   s.rpc.reset();

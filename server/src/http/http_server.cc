@@ -1,17 +1,21 @@
 // Boost.Beast implementation of HttpServer (see http_server.h). All socket operations run on
-// the single I/O thread; handlers run on the worker pool and post their response back.
+// the single I/O thread; handlers run on the worker pool and post their response back. Upgrade
+// requests become WebSocketSessions.
 #include "http/http_server.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "http/url.h"
+#include "http/websocket_session.h"
 
 namespace quill::server {
 
@@ -77,6 +81,7 @@ struct HttpServer::Impl {
   std::unique_ptr<asio::thread_pool> slowWorkers;
   std::thread ioThread;
   std::unordered_set<std::shared_ptr<Session>> sessions;  // I/O thread only
+  std::unordered_map<WebSocketSession*, std::shared_ptr<WebSocketSession>> webSockets;  // I/O
   bool stopping = false;                                   // I/O thread only
   uint16_t boundPort = 0;
   bool running = false;
@@ -118,11 +123,9 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
     }
     if (ec) return close();
     busy = true;
+    if (server.options.upgrade && beast::websocket::is_upgrade(parser->get())) return upgrade();
     auto raw = parser->release();
-    std::string peer;
-    beast::error_code ignored;
-    auto endpoint = stream.socket().remote_endpoint(ignored);
-    if (!ignored) peer = endpoint.address().to_string();
+    std::string peer = peerAddress();
     const bool keepAlive = raw.keep_alive();
     const unsigned version = raw.version();
     auto request = toRequest(raw, std::move(peer));
@@ -132,6 +135,34 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
                 guard = asio::make_work_guard(server.io)]() mutable {
                  self->handle(std::move(request), keepAlive, version);
                });
+  }
+
+  std::string peerAddress() {
+    beast::error_code ignored;
+    auto endpoint = stream.socket().remote_endpoint(ignored);
+    return ignored ? std::string() : endpoint.address().to_string();
+  }
+
+  // I/O thread: the upgrade handler keeps the connection as a WebSocket or refuses it.
+  void upgrade() {
+    auto raw = parser->release();
+    const auto request = toRequest(raw, peerAddress());
+    UpgradeResult decision =
+        !request ? tl::unexpected(Response::json(400, {{"message", "Malformed request target"}}))
+        : server.stopping ? tl::unexpected(Response::json(503, {{"message", "Server is stopping"}}))
+                          : server.options.upgrade(*request);
+    if (server.options.log && request) {
+      server.options.log(logLine(*request, decision ? 101 : decision.error().status, 0));
+    }
+    if (!decision) return write(std::move(decision.error()), false, raw.version());
+    Impl& owner = server;
+    auto socket = std::make_shared<WebSocketSession>(
+        std::move(stream), std::move(*decision),
+        WebSocketLimits{owner.options.webSocketFrameLimit, owner.options.webSocketQueueLimit},
+        [&owner](WebSocketSession* ended) { owner.webSockets.erase(ended); });
+    owner.webSockets.emplace(socket.get(), socket);
+    owner.sessions.erase(shared_from_this());
+    socket->start(std::move(raw));
   }
 
   // Worker thread: runs the handler, then hands the response to the I/O thread.
@@ -201,6 +232,8 @@ void HttpServer::Impl::closeAll() {
   for (const auto& session : snapshot) {
     if (!session->busy) session->close();
   }
+  auto sockets = webSockets;
+  for (const auto& [raw, socket] : sockets) socket->shutdown();
 }
 
 HttpServer::HttpServer(Options options, Handler handler) : impl_(std::make_unique<Impl>()) {

@@ -1,6 +1,8 @@
 // HttpServer: the HTTP/1.1 listener (Boost.Beast, keep-alive). One I/O thread does all socket
 // work; each decoded request runs on a worker pool so handlers never stall other connections,
-// and requests marked slow (password hashing) get a pool of their own. Owned by the Server; start/stop from any one thread.
+// and requests marked slow (password hashing) get a pool of their own. WebSocket upgrades go to
+// the upgrade handler, and accepted sockets live on the I/O thread too. Owned by the Server;
+// start/stop from any one thread.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "http/message.h"
+#include "http/websocket.h"
 
 namespace quill::server {
 
@@ -27,6 +30,11 @@ class HttpServer {
     // `slowWorkerThreads`, so a burst of them never delays the other requests.
     std::function<bool(const Request&)> isSlow;
     int slowWorkerThreads = 2;
+    // Decides WebSocket upgrade requests (on the I/O thread: keep it quick); empty: upgrade
+    // requests are handled as plain requests.
+    UpgradeHandler upgrade;
+    size_t webSocketFrameLimit = 1024 * 1024;      // largest message a client may send
+    size_t webSocketQueueLimit = 8 * 1024 * 1024;  // unsent bytes before a socket is dropped
   };
 
   HttpServer(Options options, Handler handler);
@@ -39,7 +47,8 @@ class HttpServer {
   // Starts accepting on the I/O thread and the workers.
   void start();
   uint16_t port() const;
-  // Stops accepting, lets in-flight requests finish their response, closes idle connections.
+  // Stops accepting, lets in-flight requests finish their response, closes idle connections
+  // and sends every WebSocket a close frame.
   void stop();
 
  private:

@@ -1,0 +1,88 @@
+// RealtimeHub: the state of every realtime socket and its joined channels, and the Phoenix
+// channel protocol on top of it (heartbeats, join/leave, token updates, broadcast, presence,
+// postgres_changes fan-out). Sockets' messages arrive on the HTTP I/O thread, committed changes
+// on request workers, REST broadcasts on workers: one mutex guards everything; sending only
+// queues on the peer, so no call blocks on a slow client.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "auth/caller.h"
+#include "http/websocket.h"
+#include "realtime/change_binding.h"
+#include "realtime/channel_auth.h"
+#include "realtime/phoenix_frame.h"
+#include "realtime/presence.h"
+
+namespace quill::server {
+
+class RealtimeHub {
+ public:
+  static constexpr size_t kMaxChannelsPerSocket = 100;
+
+  explicit RealtimeHub(Keys keys);
+
+  // Registers an accepted socket; returns its id for the calls below.
+  uint64_t connect(std::shared_ptr<WebSocketPeer> peer, Serializer serializer);
+  // One frame from the socket. A frame that is not a Phoenix message closes the socket.
+  void receive(uint64_t socket, std::string_view frame, bool binary);
+  // The socket is gone: its channels leave (presence leaves are pushed to the others).
+  void disconnect(uint64_t socket);
+
+  // Pushes each change to the channels whose bindings match and whose user may read the row.
+  void publishChanges(const CommittedChanges& committed);
+  // A broadcast from the server's REST endpoint to every channel joined on `topic`.
+  void broadcast(const std::string& topic, const std::string& event, const nlohmann::json& payload);
+
+ private:
+  struct Channel {
+    uint64_t id = 0;
+    std::string topic;                   // "realtime:<name>"
+    std::optional<std::string> joinRef;
+    ChannelIdentity identity;
+    std::vector<ChangeBinding> bindings;
+    bool self = false;                   // receive own broadcasts
+    bool ack = false;                    // reply to each broadcast
+    std::string presenceKey;
+  };
+  struct Socket {
+    std::shared_ptr<WebSocketPeer> peer;
+    Serializer serializer = Serializer::V1;
+    std::map<std::string, Channel> channels;  // by topic
+  };
+
+  void handle(Socket& socket, const PhoenixMessage& message);
+  void join(Socket& socket, const PhoenixMessage& message);
+  void leave(Socket& socket, const PhoenixMessage& message);
+  void updateToken(Socket& socket, Channel& channel, const PhoenixMessage& message);
+  void relayBroadcast(Socket& socket, const Channel& channel, const PhoenixMessage& message);
+  void relayBinary(Socket& socket, const BinaryBroadcast& broadcast);
+  void presence(Socket& socket, Channel& channel, const PhoenixMessage& message);
+  // Ends a channel: its presence leaves and, when told, a phx_close to its client.
+  void removeChannel(Socket& socket, std::string topic, bool sendClose);
+
+  void reply(Socket& socket, const PhoenixMessage& request, const std::string& status,
+             nlohmann::json response);
+  void push(Socket& socket, const Channel& channel, const std::string& event,
+            nlohmann::json payload);
+  void pushPresenceDiff(const std::string& topic, const nlohmann::json& diff);
+  // Calls `visit(socket, channel)` for every channel joined on the topic.
+  template <typename Visit>
+  void forEachChannel(const std::string& topic, Visit visit);
+
+  Keys keys_;
+  std::mutex mutex_;
+  uint64_t nextId_ = 1;
+  std::map<uint64_t, Socket> sockets_;
+  PresenceRegistry presence_;
+};
+
+}  // namespace quill::server
