@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test suite: the C++ suites and the desktop smoke
-# test (CTest), the server suite again on PostgreSQL, the server driven by supabase-js, the UI unit tests (Vitest) and the browser journeys (Playwright + chromium).
+# test (CTest), the server suite again on PostgreSQL, a short fuzzing run of the REST query parser, the server driven by supabase-js, the UI unit tests (Vitest) and the browser journeys (Playwright + chromium).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
@@ -13,6 +13,9 @@ ctest --preset default -j 2
 
 echo "== Server suite on PostgreSQL (throwaway cluster on loopback)"
 scripts/test-postgres.sh ctest --test-dir build/server --output-on-failure
+
+echo "== REST query-string parser under libFuzzer (short run)"
+scripts/fuzz-smoke.sh 30
 
 echo "== Server driven by the public JavaScript client (supabase-js)"
 scripts/test-supabase-js.sh build
