@@ -3,6 +3,7 @@
 #include "rest/rest_service.h"
 
 #include <algorithm>
+#include <set>
 
 #include "rest/prefer.h"
 #include "rest/query_parser.h"
@@ -40,10 +41,11 @@ bool writtenRowsAllowed(Transaction& tx, const Call& call, const std::vector<Row
   const Predicate check = writtenRowCheck(call.table, call.caller);
   if (rows.empty() || (check.kind == Predicate::Kind::And && check.children.empty())) return true;
   const size_t keyIndex = call.table.columnIndex(call.table.primaryKey);
-  Condition keys{call.table.primaryKey, CompareOp::In, {}};
-  for (const auto& row : rows) keys.values.push_back(row[keyIndex]);
+  std::set<SqlValue> distinct;  // an upsert may merge the same row twice
+  for (const auto& row : rows) distinct.insert(row[keyIndex]);
+  Condition keys{call.table.primaryKey, CompareOp::In, {distinct.begin(), distinct.end()}};
   return tx.count(call.table, Predicate::all({Predicate::leaf(std::move(keys)), check})) ==
-         static_cast<int64_t>(rows.size());
+         static_cast<int64_t>(distinct.size());
 }
 
 // A change of the owner column may touch only the caller's own rows: a shared user changes a

@@ -108,6 +108,13 @@ TEST_F(SharingAccessTest, ASharesOnlyResourcesItsOwnerOwns) {
                  {"Prefer: resolution=merge-duplicates"}).status, 403) << "nor by upsert";
   EXPECT_EQ(rest("GET", "/shares?id=eq.s1&select=resource_id", tokenA_).data()[0]["resource_id"],
             "task-of-a");
+
+  const json again = {{"id", "s2"}, {"resource_type", "note"}, {"resource_id", "note-of-a"},
+                      {"shared_with_user_id", idB_}, {"permission", "read"}};
+  const auto mergedTwice = rest("POST", "/shares", tokenA_, json::array({again, again}),
+                                {"Prefer: resolution=merge-duplicates"});
+  EXPECT_EQ(mergedTwice.status, 201) << "a row merged twice is checked once: "
+                                     << mergedTwice.body;
 }
 
 TEST_F(SharingAccessTest, CommentsFollowTheReadersOfTheirResource) {
