@@ -35,11 +35,21 @@ Options (each also read from the environment variable shown; a flag wins):
                        it: give it in QUILL_DATABASE, PGPASSWORD or ~/.pgpass
   --admin-emails LIST  comma-separated accounts allowed the maintenance procedures
                        (QUILL_ADMIN_EMAILS)
+  --trust-proxy        behind a reverse proxy: the client address is the last one the proxy
+                       added to X-Forwarded-For (QUILL_TRUST_PROXY=1)
+  --smtp-url URL       send mails through this relay, smtp://HOST:PORT (STARTTLS, required
+                       when a user is given) or smtps://HOST:PORT (QUILL_SMTP_URL); without it,
+                       and whenever the relay fails, mails are written to DATA_DIR/outbox
+  --smtp-from ADDRESS  sender of the mails, "Name <address>" (QUILL_SMTP_FROM; needed with
+                       --smtp-url)
+  --smtp-user NAME     user for the relay's login (QUILL_SMTP_USER); the password comes from
+                       QUILL_SMTP_PASSWORD
   --help               this text
 
 Environment only:
   QUILL_JWT_SECRET     secret that signs tokens (at least 32 characters); when unset, one is
                        generated once and kept in DATA_DIR/jwt-secret (mode 0600)
+  QUILL_SMTP_PASSWORD  password of --smtp-user at the relay
 )";
 
 // True when a conninfo (URL or key=value list) carries a password.
@@ -112,6 +122,27 @@ std::vector<std::string> splitList(const std::string& text) {
   std::exit(2);
 }
 
+// The relay settings must name a reachable kind of relay, a sender, and a password only
+// through the environment (never inside the URL, where `ps` shows it).
+void checkSmtp(const ServerConfig& config) {
+  if (config.smtpUrl.empty()) {
+    if (!config.smtpUser.empty()) usageError("--smtp-user needs --smtp-url");
+    return;
+  }
+  const bool plain = config.smtpUrl.rfind("smtp://", 0) == 0;
+  if (!plain && config.smtpUrl.rfind("smtps://", 0) != 0) {
+    usageError("--smtp-url expects smtp://HOST:PORT or smtps://HOST:PORT");
+  }
+  const std::string authority = config.smtpUrl.substr(plain ? 7 : 8);
+  if (authority.substr(0, authority.find('/')).find('@') != std::string::npos) {
+    usageError("--smtp-url must not carry credentials; use --smtp-user and QUILL_SMTP_PASSWORD");
+  }
+  if (config.smtpFrom.empty()) usageError("--smtp-url needs --smtp-from");
+  if (!config.smtpUser.empty() && config.smtpPassword.empty()) {
+    usageError("--smtp-user needs the password in QUILL_SMTP_PASSWORD");
+  }
+}
+
 ServerConfig parseConfig(int argc, char** argv) {
   ServerConfig config;
   std::string listen = fromEnv("QUILL_LISTEN", "127.0.0.1:54321");
@@ -123,6 +154,11 @@ ServerConfig parseConfig(int argc, char** argv) {
   std::string threads = fromEnv("QUILL_THREADS", "2");
   config.database = fromEnv("QUILL_DATABASE", "");
   std::string adminEmails = fromEnv("QUILL_ADMIN_EMAILS", "");
+  config.trustProxy = truthy(std::getenv("QUILL_TRUST_PROXY"));
+  config.smtpUrl = fromEnv("QUILL_SMTP_URL", "");
+  config.smtpFrom = fromEnv("QUILL_SMTP_FROM", "");
+  config.smtpUser = fromEnv("QUILL_SMTP_USER", "");
+  config.smtpPassword = fromEnv("QUILL_SMTP_PASSWORD", "");
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -152,6 +188,14 @@ ServerConfig parseConfig(int argc, char** argv) {
       }
     } else if (arg == "--admin-emails") {
       adminEmails = value();
+    } else if (arg == "--trust-proxy") {
+      config.trustProxy = true;
+    } else if (arg == "--smtp-url") {
+      config.smtpUrl = value();
+    } else if (arg == "--smtp-from") {
+      config.smtpFrom = value();
+    } else if (arg == "--smtp-user") {
+      config.smtpUser = value();
     } else {
       usageError("unknown option " + arg);
     }
@@ -169,6 +213,7 @@ ServerConfig parseConfig(int argc, char** argv) {
     usageError("QUILL_JWT_SECRET must be at least 32 characters");
   }
   config.adminEmails = splitList(adminEmails);
+  checkSmtp(config);
   config.logRequests = true;
   return config;
 }

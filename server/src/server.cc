@@ -128,15 +128,16 @@ void Server::start() {
   options.port = s.config.port;
   options.workerThreads = s.config.threads;
   options.isSlow = [](const Request& r) {
-    return (r.method == "POST" && (r.path == "/auth/v1/signup" || r.path == "/auth/v1/token")) ||
+    // Password hashing, and mail that may wait on an SMTP relay.
+    return (r.method == "POST" && (r.path == "/auth/v1/signup" || r.path == "/auth/v1/token" ||
+                                   r.path == "/auth/v1/resend")) ||
            (r.method == "PUT" && r.path == "/auth/v1/user");
   };
-  if (s.config.logRequests) {
-    options.log = [&s](const std::string& line) {
-      std::lock_guard lock(s.logMutex);  // workers log concurrently; keep lines whole
-      std::cerr << line << '\n';
-    };
-  }
+  const LogLine logLine = [&s](const std::string& line) {
+    std::lock_guard lock(s.logMutex);  // workers log concurrently; keep lines whole
+    std::cerr << line << '\n';
+  };
+  if (s.config.logRequests) options.log = logLine;
   options.upgrade = [&s](const Request& r) -> UpgradeResult {
     if (!underPrefix(r.path, kRealtimePrefix)) {
       return tl::unexpected(Response::json(404, {{"message", "no route matched with those values"}}));
@@ -151,8 +152,8 @@ void Server::start() {
   s.realtime = std::make_unique<RealtimeService>(s.keys, s.changes);
   s.auth = std::make_unique<AuthService>(
       *s.storage, s.keys,
-      AuthOptions{s.config.autoConfirm, dir / "outbox",
-                  s.config.publicUrl.empty() ? url() : s.config.publicUrl, s.config.siteUrl});
+      authOptionsOf(s.config, dir, s.config.publicUrl.empty() ? url() : s.config.publicUrl,
+                    logLine));
   s.http->start();
   std::lock_guard lock(s.mutex);
   s.running = true;

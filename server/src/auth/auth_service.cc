@@ -132,10 +132,23 @@ constexpr int64_t kSignUpWindow = 60 * kMinute;
 constexpr int64_t kSignUpsPerAddress = 20;
 constexpr int64_t kSignUpsPerAccount = 5;
 
+AuthOptions authOptionsOf(const ServerConfig& config, const std::filesystem::path& dataDir,
+                          std::string publicUrl, LogLine log) {
+  AuthOptions options{config.autoConfirm, dataDir / "outbox", std::move(publicUrl), config.siteUrl};
+  options.trustProxy = config.trustProxy;
+  if (!config.smtpUrl.empty()) {
+    options.smtp = SmtpSettings{config.smtpUrl, config.smtpFrom, config.smtpUser,
+                                config.smtpPassword};
+  }
+  options.log = std::move(log);
+  return options;
+}
+
 AuthService::AuthService(Storage& storage, Keys keys, AuthOptions options)
     : storage_(storage),
       keys_(std::move(keys)),
       options_(std::move(options)),
+      mailer_(options_.outboxDir, options_.smtp, options_.log),
       signInByAddress_(kSignInsPerAddress, kSignInWindow),
       signInByAccount_(kSignInsPerAccount, kSignInWindow),
       signUpByAddress_(kSignUpsPerAddress, kSignUpWindow),
@@ -146,7 +159,7 @@ tl::expected<void, AuthFailure> AuthService::checkRate(RateLimiter& byAddress,
                                                        const Request& request,
                                                        const std::string& email) {
   const int64_t now = nowMicros();
-  const bool addressOk = byAddress.allow(request.peer, now);
+  const bool addressOk = byAddress.allow(clientAddress(request, options_.trustProxy), now);
   const bool accountOk = email.empty() || byAccount.allow(email, now);
   if (addressOk && accountOk) return {};
   return failure(429, "over_request_rate_limit", "Request rate limit reached");
@@ -222,7 +235,7 @@ AuthService::Outcome AuthService::signup(const Request& request) {
     mail = prepareConfirmation(*tx, *existing, *confirmation);
     tx->updateUser(*existing);
     tx->commit();
-    writeToOutbox(options_.outboxDir, *mail);
+    mailer_.send(*mail);
     return Response::json(200, userJson(*existing));
   }
   if (!options_.autoConfirm) mail = prepareConfirmation(*tx, user, *confirmation);
@@ -237,7 +250,7 @@ AuthService::Outcome AuthService::signup(const Request& request) {
     return Response::json(200, session);
   }
   tx->commit();
-  writeToOutbox(options_.outboxDir, *mail);
+  mailer_.send(*mail);
   return Response::json(200, userJson(user));
 }
 
@@ -245,38 +258,58 @@ AuthService::Outcome AuthService::token(const Request& request) {
   auto body = jsonBody(request);
   if (!body) return tl::unexpected(body.error());
   const std::string grant = request.param("grant_type").value_or("");
-  if (grant == "password") {
-    const std::string email = lowerTrimmed(stringField(*body, "email"));
-    if (auto rate = checkRate(signInByAddress_, signInByAccount_, request, email); !rate) {
-      return tl::unexpected(rate.error());
-    }
-    return passwordGrant(*body);
-  }
+  if (grant == "password") return passwordGrant(request, *body);
   if (grant == "refresh_token") return refreshGrant(*body);
   if (grant == "pkce") return pkceGrant(*body);
   return failure(400, "invalid_credentials", "unsupported_grant_type");
 }
 
-AuthService::Outcome AuthService::passwordGrant(const json& body) {
-  const std::string email = lowerTrimmed(stringField(body, "email"));
+AuthService::Outcome AuthService::passwordGrant(const Request& request, const json& body) {
+  const SignInAttempt attempt{lowerTrimmed(stringField(body, "email")),
+                              clientAddress(request, options_.trustProxy),
+                              request.header("user-agent").value_or("")};
+  if (auto rate = checkRate(signInByAddress_, signInByAccount_, request, attempt.email); !rate) {
+    recordFailedSignIn(attempt, SignInOutcome::RateLimited);
+    return tl::unexpected(rate.error());
+  }
   const std::string password = stringField(body, "password");
   std::optional<UserRecord> user;
   {
     auto tx = storage_.begin();
-    user = tx->userByEmail(email);
+    user = tx->userByEmail(attempt.email);
   }
+  // An unknown address costs the same hash check as a wrong password, and leaves a trail row
+  // too, so neither the answer nor its timing tells them apart.
   const bool matches = user ? verifyPassword(password, user->passwordHash)
                             : (verifyAgainstDecoy(password), false);
-  if (!matches) return failure(400, "invalid_credentials", "Invalid login credentials");
-  if (!user->emailConfirmedAt) return failure(400, "email_not_confirmed", "Email not confirmed");
+  if (!matches) {
+    recordFailedSignIn(attempt, SignInOutcome::WrongPassword);
+    return failure(400, "invalid_credentials", "Invalid login credentials");
+  }
+  if (!user->emailConfirmedAt) {
+    recordFailedSignIn(attempt, SignInOutcome::EmailNotConfirmed);
+    return failure(400, "email_not_confirmed", "Email not confirmed");
+  }
+  return completeSignIn(*user, attempt);
+}
+
+AuthService::Outcome AuthService::completeSignIn(const UserRecord& checked,
+                                                 const SignInAttempt& attempt) {
   auto tx = storage_.begin();
-  user = tx->userById(user->id);
+  auto user = tx->userById(checked.id);
   if (!user) return failure(400, "invalid_credentials", "Invalid login credentials");
   user->lastSignInAt = nowMicros();
   tx->updateUser(*user);
   json session = startSession(*tx, *user);
+  recordSignInAttempt(*tx, attempt, SignInOutcome::Success);
   tx->commit();
   return Response::json(200, session);
+}
+
+void AuthService::recordFailedSignIn(const SignInAttempt& attempt, SignInOutcome outcome) {
+  auto tx = storage_.begin();
+  recordSignInAttempt(*tx, attempt, outcome);
+  tx->commit();
 }
 
 AuthService::Outcome AuthService::refreshGrant(const json& body) {
@@ -423,7 +456,7 @@ AuthService::Outcome AuthService::resend(const Request& request) {
   const MailMessage mail = prepareConfirmation(*tx, *user, *confirmation);
   tx->updateUser(*user);
   tx->commit();
-  writeToOutbox(options_.outboxDir, mail);
+  mailer_.send(mail);
   return Response::json(200, json::object());
 }
 

@@ -1,18 +1,21 @@
 // AuthService answers /auth/v1: sign-up, password and refresh-token grants (with rotation and
-// reuse detection), the current user and its changes, sign-out, confirmation mail (outbox) and
-// its link.
+// reuse detection, and a sign-in trail of every password attempt), the current user and its
+// changes, sign-out, confirmation mail (SMTP or outbox) and its link.
 // Errors use the GoTrue shapes. Stateless apart from storage; called on worker threads.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "auth/caller.h"
-#include "auth/outbox.h"
 #include "auth/rate_limiter.h"
+#include "auth/sign_in_trail.h"
 #include "db/storage.h"
 #include "http/message.h"
+#include "mail/mailer.h"
+#include "quill/server/server.h"
 
 namespace quill::server {
 
@@ -21,7 +24,15 @@ struct AuthOptions {
   std::filesystem::path outboxDir;  // confirmation mails are written here as .eml
   std::string publicUrl;            // base of the links in mails ("http://127.0.0.1:54321")
   std::string siteUrl;              // where confirmation links land when no allowed redirect_to
+  bool trustProxy = false;          // client address from X-Forwarded-For (see clientAddress)
+  std::optional<SmtpSettings> smtp; // relay for mails; none: outbox only
+  LogLine log;                      // warnings (a mail the relay did not take); may be empty
 };
+
+// The auth settings of a server whose data folder is `dataDir` and whose mail links start
+// with `publicUrl`; SMTP is on when config.smtpUrl is set.
+AuthOptions authOptionsOf(const ServerConfig& config, const std::filesystem::path& dataDir,
+                          std::string publicUrl, LogLine log);
 
 // A GoTrue error: HTTP status, error_code, message, and extra body fields (weak_password).
 struct AuthFailure {
@@ -51,7 +62,11 @@ class AuthService {
 
   Outcome signup(const Request& request);
   Outcome token(const Request& request);
-  Outcome passwordGrant(const nlohmann::json& body);
+  // Checks the rate, then the password; every attempt leaves a row in the sign-in trail.
+  Outcome passwordGrant(const Request& request, const nlohmann::json& body);
+  // Signs the user in: session, last sign-in time and the trail row in one transaction.
+  Outcome completeSignIn(const UserRecord& user, const SignInAttempt& attempt);
+  void recordFailedSignIn(const SignInAttempt& attempt, SignInOutcome outcome);
   // Counts one attempt of the address and of the account; 429 past either limit, the same
   // answer whether the account exists or not.
   tl::expected<void, AuthFailure> checkRate(RateLimiter& byAddress, RateLimiter& byAccount,
@@ -67,7 +82,7 @@ class AuthService {
   // Resolves the bearer access token of /user and /logout to its claims.
   tl::expected<nlohmann::json, AuthFailure> requireUserToken(const Request& request);
   // Puts a new confirmation token on the record (and, for a PKCE client, stores its flow) and
-  // returns the mail carrying the link, written to the outbox once the record is committed.
+  // returns the mail carrying the link, sent once the record is committed.
   MailMessage prepareConfirmation(Transaction& tx, UserRecord& user,
                                   const ConfirmationRequest& confirmation) const;
   Outcome pkceGrant(const nlohmann::json& body);
@@ -77,6 +92,7 @@ class AuthService {
   Storage& storage_;
   Keys keys_;
   AuthOptions options_;
+  Mailer mailer_;
   RateLimiter signInByAddress_;
   RateLimiter signInByAccount_;
   RateLimiter signUpByAddress_;

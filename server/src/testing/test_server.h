@@ -109,6 +109,8 @@ class ServerTest : public ::testing::Test {
   void TearDown() override { server_->stop(); }
 
   virtual bool autoConfirm() const { return true; }
+  // Extra settings of a fixture's server (a mail relay, a trusted proxy, ...).
+  virtual void configure(ServerConfig&) const {}
 
   void startServer(bool confirmAtOnce) {
     ServerConfig config;
@@ -116,6 +118,7 @@ class ServerTest : public ::testing::Test {
     config.dataDir = dir_.path();
     config.database = database_.conninfo();
     config.autoConfirm = confirmAtOnce;
+    configure(config);
     server_ = std::make_unique<Server>(config);
     server_->start();
   }

@@ -24,6 +24,13 @@ struct ServerConfig {
   std::string publicUrl;            // base of links in mails; empty: url()
   bool logRequests = false;         // one structured line per request on stderr (no secrets)
   std::vector<std::string> adminEmails;  // accounts allowed the maintenance procedures
+  bool trustProxy = false;          // take the client address from X-Forwarded-For (behind a
+                                    // reverse proxy that sets it); else the connection's peer
+  std::string smtpUrl;              // "smtp://host:port" or "smtps://..."; empty: mails go to
+                                    // dataDir/outbox only
+  std::string smtpFrom;             // sender of the mails ("Name <address>")
+  std::string smtpUser;             // empty: the relay is used without authentication
+  std::string smtpPassword;         // never logged
 };
 
 class Server {
