@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "db/migrations.h"
 #include "db/postgres_connection.h"
 #include "db/postgres_sql.h"
 #include "db/record_values.h"
@@ -277,48 +278,68 @@ class PostgresTransaction : public Transaction {
   bool done_ = false;
 };
 
-// Creates each registry table, adds columns a newer registry declares, indexes owner columns.
-void createRegistryTables(PgConnection& db) {
-  for (const auto& table : storedTables()) {
-    const std::string name = pgIdentifier(table.storageName);
-    std::string columns;
-    for (const auto& c : table.columns) {
-      columns += (columns.empty() ? "" : ", ") + pgIdentifier(c.name) + " " +
-                 std::string(pgType(c.type)) +
-                 (c.name == table.primaryKey ? " PRIMARY KEY NOT NULL" : "");
-    }
-    db.script("CREATE TABLE IF NOT EXISTS " + name + " (" + columns + ")");
-    for (const auto& c : table.columns) {
-      db.script("ALTER TABLE " + name + " ADD COLUMN IF NOT EXISTS " + pgIdentifier(c.name) + " " +
-                std::string(pgType(c.type)));
-    }
-    if (table.ownerColumn != table.primaryKey) {
-      db.script("CREATE INDEX IF NOT EXISTS " + pgIdentifier(table.storageName + "_owner_idx") +
-                " ON " + name + " (" + pgIdentifier(table.ownerColumn) + ")");
-    }
-  }
-}
+// The schema steps' DDL (migrations.h) on one connection, inside the opening transaction.
+class PostgresSchemaEditor : public SchemaEditor {
+ public:
+  explicit PostgresSchemaEditor(PgConnection& db) : db_(db) {}
 
-void createAccountTables(PgConnection& db) {
-  db.script(
-      "CREATE TABLE IF NOT EXISTS auth_users (id text COLLATE \"C\" PRIMARY KEY NOT NULL, "
-      "email text COLLATE \"C\" NOT NULL UNIQUE, password_hash text NOT NULL, "
-      "email_confirmed_at bigint, confirmation_sent_at bigint, last_sign_in_at bigint, "
-      "confirmation_token_hash text COLLATE \"C\" NOT NULL DEFAULT '', user_metadata text NOT NULL, "
-      "created_at bigint NOT NULL, updated_at bigint NOT NULL);"
-      "CREATE TABLE IF NOT EXISTS auth_sessions (id text COLLATE \"C\" PRIMARY KEY NOT NULL, "
-      "user_id text COLLATE \"C\" NOT NULL, created_at bigint NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS auth_sessions_user_idx ON auth_sessions (user_id);"
-      "CREATE TABLE IF NOT EXISTS auth_refresh_tokens (token_hash text COLLATE \"C\" PRIMARY KEY "
-      "NOT NULL, session_id text COLLATE \"C\" NOT NULL, user_id text COLLATE \"C\" NOT NULL, "
-      "used bigint NOT NULL, created_at bigint NOT NULL);"
-      "CREATE INDEX IF NOT EXISTS auth_refresh_session_idx ON auth_refresh_tokens (session_id);"
-      "CREATE TABLE IF NOT EXISTS auth_flow_states (id text COLLATE \"C\" PRIMARY KEY NOT NULL, "
-      "user_id text COLLATE \"C\" NOT NULL, auth_code text COLLATE \"C\" NOT NULL UNIQUE, "
-      "code_challenge text NOT NULL, method text NOT NULL, created_at bigint NOT NULL, "
-      "issued_at bigint);"
-      "CREATE INDEX IF NOT EXISTS auth_flow_user_idx ON auth_flow_states (user_id);");
-}
+  int recordedVersion() override {
+    db_.script("CREATE TABLE IF NOT EXISTS schema_migrations (version bigint PRIMARY KEY NOT NULL, "
+               "name text NOT NULL, applied_at bigint NOT NULL)");
+    const auto rows = db_.query("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    return static_cast<int>(std::get<int64_t>(rows.at(0).at(0)));
+  }
+
+  void recordVersion(int version, const std::string& name, int64_t appliedAtMicros) override {
+    db_.query("INSERT INTO schema_migrations (version, name, applied_at) VALUES ($1, $2, $3)",
+              {int64_t{version}, name, appliedAtMicros});
+  }
+
+  void createTable(const TableDef& table, const std::vector<const ColumnDef*>& columns) override {
+    std::string list;
+    for (const auto* c : columns) {
+      list += (list.empty() ? "" : ", ") + pgIdentifier(c->name) + " " +
+              std::string(pgType(c->type)) +
+              (c->name == table.primaryKey ? " PRIMARY KEY NOT NULL" : "");
+    }
+    db_.script("CREATE TABLE IF NOT EXISTS " + pgIdentifier(table.storageName) + " (" + list + ")");
+  }
+
+  void addColumn(const TableDef& table, const ColumnDef& column) override {
+    db_.script("ALTER TABLE " + pgIdentifier(table.storageName) + " ADD COLUMN IF NOT EXISTS " +
+               pgIdentifier(column.name) + " " + std::string(pgType(column.type)));
+  }
+
+  void createOwnerIndex(const TableDef& table) override {
+    db_.script("CREATE INDEX IF NOT EXISTS " + pgIdentifier(table.storageName + "_owner_idx") +
+               " ON " + pgIdentifier(table.storageName) + " (" + pgIdentifier(table.ownerColumn) +
+               ")");
+  }
+
+  void createAccountTables() override {
+    db_.script(
+        "CREATE TABLE IF NOT EXISTS auth_users (id text COLLATE \"C\" PRIMARY KEY NOT NULL, "
+        "email text COLLATE \"C\" NOT NULL UNIQUE, password_hash text NOT NULL, "
+        "email_confirmed_at bigint, confirmation_sent_at bigint, last_sign_in_at bigint, "
+        "confirmation_token_hash text COLLATE \"C\" NOT NULL DEFAULT '', user_metadata text NOT NULL, "
+        "created_at bigint NOT NULL, updated_at bigint NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS auth_sessions (id text COLLATE \"C\" PRIMARY KEY NOT NULL, "
+        "user_id text COLLATE \"C\" NOT NULL, created_at bigint NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS auth_sessions_user_idx ON auth_sessions (user_id);"
+        "CREATE TABLE IF NOT EXISTS auth_refresh_tokens (token_hash text COLLATE \"C\" PRIMARY KEY "
+        "NOT NULL, session_id text COLLATE \"C\" NOT NULL, user_id text COLLATE \"C\" NOT NULL, "
+        "used bigint NOT NULL, created_at bigint NOT NULL);"
+        "CREATE INDEX IF NOT EXISTS auth_refresh_session_idx ON auth_refresh_tokens (session_id);"
+        "CREATE TABLE IF NOT EXISTS auth_flow_states (id text COLLATE \"C\" PRIMARY KEY NOT NULL, "
+        "user_id text COLLATE \"C\" NOT NULL, auth_code text COLLATE \"C\" NOT NULL UNIQUE, "
+        "code_challenge text NOT NULL, method text NOT NULL, created_at bigint NOT NULL, "
+        "issued_at bigint);"
+        "CREATE INDEX IF NOT EXISTS auth_flow_user_idx ON auth_flow_states (user_id);");
+  }
+
+ private:
+  PgConnection& db_;
+};
 
 class PostgresStorage : public Storage {
  public:
@@ -327,8 +348,8 @@ class PostgresStorage : public Storage {
     try {
       db->script("BEGIN");
       db->query(kSerialize);
-      createRegistryTables(*db);
-      createAccountTables(*db);
+      PostgresSchemaEditor editor(*db);
+      migrateSchema(editor);
       db->script("COMMIT");
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string("cannot prepare the PostgreSQL database: ") + e.what());

@@ -1,9 +1,8 @@
 // The PostgreSQL engine against the SQLite one: the same rows and queries give the same
-// answers, unique keys and rollback behave alike, and an older table gains the registry's new
-// columns. Runs when QUILL_TEST_PG names a server (scripts/test-postgres.sh), skipped otherwise.
+// answers, and unique keys and rollback behave alike (schema upgrades: migrations_test.cc).
+// Runs when QUILL_TEST_PG names a server (scripts/test-postgres.sh), skipped otherwise.
 #include <gtest/gtest.h>
 
-#include "db/postgres_connection.h"
 #include "db/postgres_storage.h"
 #include "db/sqlite_storage.h"
 #include "testing/test_database.h"
@@ -123,21 +122,6 @@ TEST_F(EnginesTest, TakenKeyIsAUniqueViolationAndAnUncommittedWriteVanishes) {
               SqlValue{std::string("first")});
     EXPECT_EQ(tx->count(notes(), Predicate{}), 1);
   }
-}
-
-TEST_F(EnginesTest, OlderTableGainsTheRegistryColumnsAndKeepsItsRows) {
-  engines_.clear();
-  PgConnection(database_.conninfo())
-      .script("DROP TABLE notes; CREATE TABLE notes (id text PRIMARY KEY, user_id text);"
-              "INSERT INTO notes VALUES ('old', 'u1')");
-  auto storage = openPostgresStorage(database_.conninfo(), 1);
-  auto tx = storage->begin();
-  const auto rows = tx->select(notes(), RowQuery{});
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].size(), notes().columns.size());
-  EXPECT_EQ(rows[0][notes().columnIndex("title")], SqlValue{});
-  tx->update(notes(), Predicate{}, {{"title", std::string("now titled")}});
-  tx->commit();
 }
 
 }  // namespace

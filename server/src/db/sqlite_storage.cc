@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "db/migrations.h"
 #include "db/sqlite_statement.h"
 
 namespace quill::server {
@@ -368,51 +369,73 @@ std::set<std::string> existingColumns(sqlite3* db, const std::string& table) {
   return names;
 }
 
-// Creates each registry table, adds columns a newer registry declares, indexes owner columns.
-void createRegistryTables(sqlite3* db) {
-  for (const auto& table : storedTables()) {
-    std::string columns;
-    for (const auto& c : table.columns) {
-      columns += (columns.empty() ? "" : ", ") + sqlIdentifier(c.name) + " " +
-                 std::string(sqliteType(c.type)) +
-                 (c.name == table.primaryKey ? " PRIMARY KEY NOT NULL" : "");
-    }
-    sqliteExec(db, "CREATE TABLE IF NOT EXISTS " + sqlIdentifier(table.storageName) + " (" + columns +
-                       ")");
-    const auto present = existingColumns(db, table.storageName);
-    for (const auto& c : table.columns) {
-      if (present.count(c.name)) continue;
-      sqliteExec(db, "ALTER TABLE " + sqlIdentifier(table.storageName) + " ADD COLUMN " + sqlIdentifier(c.name) +
-                         " " + std::string(sqliteType(c.type)));
-    }
-    if (table.ownerColumn != table.primaryKey) {
-      sqliteExec(db, "CREATE INDEX IF NOT EXISTS " + sqlIdentifier(table.storageName + "_owner_idx") +
-                         " ON " + sqlIdentifier(table.storageName) + " (" + sqlIdentifier(table.ownerColumn) +
-                         ")");
-    }
-  }
-}
+// The schema steps' DDL (migrations.h) on the SQLite connection, inside the opening transaction.
+class SqliteSchemaEditor : public SchemaEditor {
+ public:
+  explicit SqliteSchemaEditor(sqlite3* db) : db_(db) {}
 
-void createAccountTables(sqlite3* db) {
-  sqliteExec(db,
-             "CREATE TABLE IF NOT EXISTS auth_users (id TEXT PRIMARY KEY NOT NULL, "
-             "email TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL, email_confirmed_at INTEGER, "
-             "confirmation_sent_at INTEGER, last_sign_in_at INTEGER, "
-             "confirmation_token_hash TEXT NOT NULL DEFAULT '', user_metadata TEXT NOT NULL, "
-             "created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL);"
-             "CREATE TABLE IF NOT EXISTS auth_sessions (id TEXT PRIMARY KEY NOT NULL, "
-             "user_id TEXT NOT NULL, created_at INTEGER NOT NULL);"
-             "CREATE INDEX IF NOT EXISTS auth_sessions_user_idx ON auth_sessions (user_id);"
-             "CREATE TABLE IF NOT EXISTS auth_refresh_tokens (token_hash TEXT PRIMARY KEY NOT NULL, "
-             "session_id TEXT NOT NULL, user_id TEXT NOT NULL, used INTEGER NOT NULL, "
-             "created_at INTEGER NOT NULL);"
-             "CREATE INDEX IF NOT EXISTS auth_refresh_session_idx ON auth_refresh_tokens "
-             "(session_id);"
-             "CREATE TABLE IF NOT EXISTS auth_flow_states (id TEXT PRIMARY KEY NOT NULL, "
-             "user_id TEXT NOT NULL, auth_code TEXT NOT NULL UNIQUE, code_challenge TEXT NOT NULL, "
-             "method TEXT NOT NULL, created_at INTEGER NOT NULL, issued_at INTEGER);"
-             "CREATE INDEX IF NOT EXISTS auth_flow_user_idx ON auth_flow_states (user_id);");
-}
+  int recordedVersion() override {
+    sqliteExec(db_, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY "
+                    "NOT NULL, name TEXT NOT NULL, applied_at INTEGER NOT NULL)");
+    SqliteStatement statement(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    statement.step();
+    return static_cast<int>(std::get<int64_t>(statement.column(0)));
+  }
+
+  void recordVersion(int version, const std::string& name, int64_t appliedAtMicros) override {
+    SqliteStatement statement(db_, "INSERT INTO schema_migrations (version, name, applied_at) "
+                                   "VALUES (?, ?, ?)");
+    statement.bind(int64_t{version}).bind(name).bind(appliedAtMicros);
+    statement.step();
+  }
+
+  void createTable(const TableDef& table, const std::vector<const ColumnDef*>& columns) override {
+    std::string list;
+    for (const auto* c : columns) {
+      list += (list.empty() ? "" : ", ") + sqlIdentifier(c->name) + " " +
+              std::string(sqliteType(c->type)) +
+              (c->name == table.primaryKey ? " PRIMARY KEY NOT NULL" : "");
+    }
+    sqliteExec(db_, "CREATE TABLE IF NOT EXISTS " + sqlIdentifier(table.storageName) + " (" +
+                        list + ")");
+  }
+
+  void addColumn(const TableDef& table, const ColumnDef& column) override {
+    if (existingColumns(db_, table.storageName).count(column.name)) return;
+    sqliteExec(db_, "ALTER TABLE " + sqlIdentifier(table.storageName) + " ADD COLUMN " +
+                        sqlIdentifier(column.name) + " " + std::string(sqliteType(column.type)));
+  }
+
+  void createOwnerIndex(const TableDef& table) override {
+    sqliteExec(db_, "CREATE INDEX IF NOT EXISTS " + sqlIdentifier(table.storageName + "_owner_idx") +
+                        " ON " + sqlIdentifier(table.storageName) + " (" +
+                        sqlIdentifier(table.ownerColumn) + ")");
+  }
+
+  void createAccountTables() override {
+    sqliteExec(db_,
+               "CREATE TABLE IF NOT EXISTS auth_users (id TEXT PRIMARY KEY NOT NULL, "
+               "email TEXT NOT NULL UNIQUE, password_hash TEXT NOT NULL, email_confirmed_at INTEGER, "
+               "confirmation_sent_at INTEGER, last_sign_in_at INTEGER, "
+               "confirmation_token_hash TEXT NOT NULL DEFAULT '', user_metadata TEXT NOT NULL, "
+               "created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL);"
+               "CREATE TABLE IF NOT EXISTS auth_sessions (id TEXT PRIMARY KEY NOT NULL, "
+               "user_id TEXT NOT NULL, created_at INTEGER NOT NULL);"
+               "CREATE INDEX IF NOT EXISTS auth_sessions_user_idx ON auth_sessions (user_id);"
+               "CREATE TABLE IF NOT EXISTS auth_refresh_tokens (token_hash TEXT PRIMARY KEY NOT NULL, "
+               "session_id TEXT NOT NULL, user_id TEXT NOT NULL, used INTEGER NOT NULL, "
+               "created_at INTEGER NOT NULL);"
+               "CREATE INDEX IF NOT EXISTS auth_refresh_session_idx ON auth_refresh_tokens "
+               "(session_id);"
+               "CREATE TABLE IF NOT EXISTS auth_flow_states (id TEXT PRIMARY KEY NOT NULL, "
+               "user_id TEXT NOT NULL, auth_code TEXT NOT NULL UNIQUE, code_challenge TEXT NOT NULL, "
+               "method TEXT NOT NULL, created_at INTEGER NOT NULL, issued_at INTEGER);"
+               "CREATE INDEX IF NOT EXISTS auth_flow_user_idx ON auth_flow_states (user_id);");
+  }
+
+ private:
+  sqlite3* db_;
+};
 
 class SqliteStorage : public Storage {
  public:
@@ -428,8 +451,8 @@ class SqliteStorage : public Storage {
       sqliteExec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
                       "PRAGMA case_sensitive_like=ON;");
       sqliteExec(db_, "BEGIN IMMEDIATE");
-      createRegistryTables(db_);
-      createAccountTables(db_);
+      SqliteSchemaEditor editor(db_);
+      migrateSchema(editor);
       sqliteExec(db_, "COMMIT");
     } catch (const std::exception& e) {
       sqlite3_close(db_);
