@@ -122,6 +122,9 @@ void Server::start() {
       s.config.database.empty() ? openSqliteStorage(dir / "quill.db")
                                 : openPostgresStorage(s.config.database, s.config.threads),
       s.changes);
+  s.keys.accountExists = [storage = s.storage.get()](const std::string& userId) {
+    return storage->begin()->userById(userId).has_value();
+  };
 
   HttpServer::Options options;
   options.host = s.config.host;
@@ -148,7 +151,7 @@ void Server::start() {
   s.http->bind();
   s.rest = std::make_unique<RestService>(*s.storage, s.keys, loadSecretBox(dir));
   s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
-  s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails);
+  s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails, s.objects.get());
   s.realtime = std::make_unique<RealtimeService>(s.keys, s.changes);
   s.auth = std::make_unique<AuthService>(
       *s.storage, s.keys,

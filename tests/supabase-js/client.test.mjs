@@ -13,9 +13,6 @@ import { startServer } from "./server.mjs";
 const kPassword = "correct-horse-42";
 const kAnaEmail = "ana@example.test";
 const kBrunoEmail = "bruno@example.test";
-// Faults found through this client: each test is marked todo until the server passes it.
-const kAccountFilesTodo = "delete_user_account does not call StorageService::removeUserObjects yet";
-const kDeletedTokenTodo = "an unexpired access token of a removed account still writes rows and files";
 
 // Every request the clients sent, as "METHOD /path?query" with the answer's status. Some
 // answers never reach the caller (signOut() ignores a refused logout), so tests read them here.
@@ -291,7 +288,8 @@ describe("supabase-js against quill-marke-server", () => {
   it("refreshes the session; a spent refresh token ends it", async () => {
     const first = (await ana.auth.getSession()).data.session;
     const { session } = ok(await ana.auth.refreshSession());
-    assert.notEqual(session.access_token, first.access_token);
+    // The access token may be byte-identical when issued within the same second; its expiry is not older.
+    assert.ok(session.expires_at >= first.expires_at);
     assert.notEqual(session.refresh_token, first.refresh_token, "refresh tokens rotate");
     assert.equal(session.user.id, anaId);
     assert.equal(ok(await ana.auth.getUser()).user.id, anaId);
@@ -328,12 +326,12 @@ describe("supabase-js against quill-marke-server", () => {
     assert.deepEqual(brunos, [{ id: saved.bruno.id }], "another account is untouched");
   });
 
-  it("removes the deleted account's voice notes", { todo: kAccountFilesTodo }, async () => {
+  it("removes the deleted account's voice notes", async () => {
     const publicUrl = bruno.storage.from("voice-notes").getPublicUrl(`${anaId}/x.webm`).data.publicUrl;
     assert.equal((await fetch(publicUrl)).ok, false, "no file of a removed account stays readable");
   });
 
-  it("refuses writes carrying a removed account's access token", { todo: kDeletedTokenTodo }, async () => {
+  it("refuses writes carrying a removed account's access token", async () => {
     const ghost = createClient(server.url, server.anonKey, { accessToken: async () => saved.removedAccountToken });
     const row = await ghost.from("notes").insert({ title: "fantôme" });
     assert.ok(row.error, "no row is owned by an account that is gone");

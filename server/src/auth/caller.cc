@@ -59,6 +59,9 @@ tl::expected<Caller, CallerFailure> resolveCaller(const Request& request, const 
   if (role != "authenticated" || sub.empty()) {
     return tl::unexpected(badToken(JwtFailure::Malformed, "token role or subject is not accepted"));
   }
+  if (keys.accountExists && !keys.accountExists(sub)) {
+    return tl::unexpected(badToken(JwtFailure::Malformed, "user from sub claim no longer exists"));
+  }
   return Caller{true, sub, claims->value("session_id", ""), claims->value("email", "")};
 }
 

@@ -1,9 +1,10 @@
 // Who is calling: the gateway rules for the `apikey` header (or query parameter) and the
 // bearer token. No key → NoApiKey; a key other than the anon key → InvalidApiKey; bearer absent
-// or equal to the key → anonymous; any other bearer must be a valid HS256 access token.
-// Pure function of the request and the keys; any thread.
+// or equal to the key → anonymous; any other bearer must be a valid HS256 access token of an
+// account that still exists. Any thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <tl/expected.hpp>
@@ -16,6 +17,10 @@ namespace quill::server {
 struct Keys {
   std::string jwtSecret;
   std::string anonKey;
+  // When set, an access token whose account no longer exists is refused (a removed account's
+  // unexpired token must not keep writing). Reads the account store; never called inside a
+  // storage transaction.
+  std::function<bool(const std::string& userId)> accountExists;
 };
 
 struct Caller {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 
 #include "rest/rest_error.h"
+#include "rest/visibility.h"
+#include "storage/storage_service.h"
 #include "util/time.h"
 
 namespace quill::server {
@@ -20,6 +23,8 @@ struct RpcCall {
   const Caller& caller;
   const json& args;
   Transaction& tx;
+  StorageService* objects;
+  std::function<void()> afterCommit;  // work that must wait until the rows are committed
 };
 
 using Procedure = std::function<RestResult<Response>(RpcCall&)>;
@@ -50,24 +55,19 @@ std::string textArgument(const json& args, std::initializer_list<const char*> na
   return "";
 }
 
-bool isTrue(const SqlValue& value) {
-  return std::holds_alternative<int64_t>(value) && std::get<int64_t>(value) != 0;
-}
-
-// Raises a template's usage_count by one when the caller may read it: their own, public or
-// predefined.
+// Raises a template's usage_count by one when the caller may read it (the REST read rule:
+// their own, public or predefined).
 RestResult<Response> incrementTemplateUsage(RpcCall& call) {
   const std::string id = textArgument(call.args, {"template_uuid", "template_id"});
   if (id.empty()) return restError(400, "22023", "template_uuid is required");
   const TableDef& table = *findTable("project_templates");
   RowQuery query;
   query.where = equals(table.primaryKey, id);
-  const auto rows = call.tx.select(table, query);
+  Predicate readable;
+  readable.children = {reachableRows(table, call.caller, Access::Read), query.where};
+  const auto rows = call.tx.select(table, RowQuery{readable, {}, 1, 0});
+  if (rows.empty()) return restError(400, "P0002", "template not found");
   const auto at = [&](const char* column) { return rows[0][table.columnIndex(column)]; };
-  const bool readable =
-      !rows.empty() && (at("user_id") == SqlValue{call.caller.userId} ||
-                        isTrue(at("is_public")) || isTrue(at("is_predefined")));
-  if (!readable) return restError(400, "P0002", "template not found");
   const SqlValue current = at("usage_count");
   const int64_t count = std::holds_alternative<int64_t>(current) ? std::get<int64_t>(current) : 0;
   call.tx.update(table, query.where, {{"usage_count", count + 1}});
@@ -139,12 +139,34 @@ RestResult<Response> getMissingIndexes(RpcCall&) { return Response::json(200, js
 // The server's views read their base tables directly; none is materialised.
 RestResult<Response> refreshAllMaterializedViews(RpcCall&) { return Response::empty(204); }
 
-// Deletes every row the caller owns, in every table, then the account and its sessions.
+// Removes a removed account's files; a failure is logged (the account itself is already gone
+// and stays gone) with the id whose folder is left to clear.
+void removeAccountFiles(StorageService& objects, const std::string& userId) {
+  try {
+    objects.removeUserObjects(userId);
+  } catch (const std::exception& e) {
+    std::cerr << json{{"level", "error"}, {"event", "account_files_not_removed"},
+                      {"user_id", userId}, {"error", e.what()}}
+                     .dump(-1, ' ', false, json::error_handler_t::replace)
+              << std::endl;
+  }
+}
+
+// Deletes every row the caller owns, in every table, then the account and its sessions; once
+// those are committed, the caller's stored files in every bucket. Files go last: a failure
+// there cannot bring back half an account, and is logged.
 RestResult<Response> deleteUserAccount(RpcCall& call) {
   for (const auto& table : storedTables()) {
     call.tx.remove(table, equals(table.ownerColumn, call.caller.userId));
   }
+  // Grants others made to the removed account go too: nothing may point at a missing user.
+  call.tx.remove(*findTable("shares"), equals("shared_with_user_id", call.caller.userId));
   call.tx.deleteUser(call.caller.userId);
+  if (call.objects) {
+    call.afterCommit = [objects = call.objects, userId = call.caller.userId] {
+      removeAccountFiles(*objects, userId);
+    };
+  }
   return Response::empty(204);
 }
 
@@ -173,8 +195,12 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-RpcService::RpcService(Storage& storage, Keys keys, std::vector<std::string> adminEmails)
-    : storage_(storage), keys_(std::move(keys)), adminEmails_(std::move(adminEmails)) {
+RpcService::RpcService(Storage& storage, Keys keys, std::vector<std::string> adminEmails,
+                       StorageService* objects)
+    : storage_(storage),
+      keys_(std::move(keys)),
+      adminEmails_(std::move(adminEmails)),
+      objects_(objects) {
   for (auto& email : adminEmails_) email = lowerCase(email);
 }
 
@@ -202,10 +228,12 @@ std::optional<Response> RpcService::handle(const Request& request, std::string_v
         restError(403, "42501", "permission denied for function " + std::string(function))
             .value());
   }
-  RpcCall call{*caller, *args, *tx};
+  RpcCall call{*caller, *args, *tx, objects_, {}};
   auto response = found->second.run(call);
   if (!response) return restErrorResponse(response.error());
   tx->commit();
+  tx.reset();
+  if (call.afterCommit) call.afterCommit();
   return *response;
 }
 

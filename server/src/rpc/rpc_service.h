@@ -1,7 +1,7 @@
 // RpcService answers /rest/v1/rpc/<fn> (POST with a JSON object of named arguments, GET with
 // query parameters): the template usage counter, the admin maintenance procedures and the
-// removal of the caller's account. Works only through the storage interface, so it runs on
-// both engines. Called on worker threads.
+// removal of the caller's account (with its stored files). Works only through the storage
+// interface, so it runs on both engines. Called on worker threads.
 #pragma once
 
 #include <optional>
@@ -15,10 +15,14 @@
 
 namespace quill::server {
 
+class StorageService;
+
 class RpcService {
  public:
   // `adminEmails`: lower-case addresses allowed to call the maintenance procedures.
-  RpcService(Storage& storage, Keys keys, std::vector<std::string> adminEmails);
+  // `objects`: the buckets whose files go with a removed account (none: rows only).
+  RpcService(Storage& storage, Keys keys, std::vector<std::string> adminEmails,
+             StorageService* objects = nullptr);
 
   // Answers a request whose path is /rest/v1/rpc/ + `function`. Nothing when the gateway
   // refuses the caller or the function is unknown: the REST service answers those the same way
@@ -29,6 +33,7 @@ class RpcService {
   Storage& storage_;
   Keys keys_;
   std::vector<std::string> adminEmails_;
+  StorageService* objects_;
 };
 
 }  // namespace quill::server

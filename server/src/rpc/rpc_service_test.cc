@@ -1,6 +1,8 @@
 // Tests of /rest/v1/rpc/<fn> against a real server on loopback: the template usage counter and
 // who may raise it, the admin-only maintenance procedures, and the removal of an account (every
-// row of the caller gone, nobody else's touched).
+// row and stored file of the caller gone, nobody else's touched).
+#include <map>
+
 #include "testing/test_server.h"
 #include "util/time.h"
 
@@ -129,19 +131,51 @@ TEST_F(RpcTest, AccountRemovalDeletesEveryRowOfTheCallerAndNothingElse) {
     insert("ai_cache", token, {{"id", "cache-" + id}, {"user_id", id}});
     insert("user_activities", token, {{"id", "act-" + id}, {"user_id", id}});
   }
+  insert("shares", tokenB_, {{"resource_type", "note"}, {"resource_id", "note-" + idB_},
+                             {"owner_id", idB_}, {"shared_with_user_id", idA_}});
   const auto removed = call("delete_user_account", tokenA_);
   ASSERT_EQ(removed.status, 204) << removed.body;
 
-  for (const char* table : {"notes", "tasks", "ai_cache", "user_activities", "profiles"}) {
-    EXPECT_EQ(select(std::string("/") + table + "?select=*", tokenA_).size(), 0u) << table;
+  std::map<std::string, int64_t> rowCounts;  // every user's rows, as the admin sees them
+  for (const auto& row : call("get_table_sizes", adminToken_).data()) {
+    rowCounts[row["table_name"].get<std::string>()] = row["row_count"].get<int64_t>();
+  }
+  for (const char* table : {"notes", "tasks", "ai_cache", "user_activities"}) {
+    EXPECT_EQ(rowCounts[table], 1) << table;  // B's row only
     EXPECT_EQ(select(std::string("/") + table + "?select=*", tokenB_).size(), 1u) << table;
   }
+  EXPECT_EQ(rowCounts["profiles"], 2) << "B's and the admin's profiles";
+  EXPECT_EQ(select("/shares?select=*", tokenB_).size(), 0u) << "a grant to the removed account";
   const auto signIn = auth("POST", "/token?grant_type=password",
                            {{"email", "user-a@example.com"}, {"password", "secret-password"}});
   EXPECT_EQ(signIn.status, 400) << signIn.body;
-  // The removed account can no longer call procedures, and its address is free again.
-  EXPECT_EQ(call("delete_user_account", tokenA_).status, 403);
+  // The removed account's unexpired token is refused everywhere, and its address is free again.
+  EXPECT_EQ(call("delete_user_account", tokenA_).status, 401);
+  EXPECT_EQ(rest("POST", "/notes", tokenA_, {{"id", "after"}, {"user_id", idA_}}).status, 401);
   signUp("user-a@example.com");
+}
+
+TEST_F(RpcTest, AccountRemovalDeletesTheCallersStoredFiles) {
+  const auto upload = [&](const std::string& token, const std::string& key) {
+    Headers headers = keyHeaders(token);
+    headers.back() = "Content-Type: audio/webm";
+    const auto reply =
+        httpRequest("POST", url("/storage/v1/object/voice-notes/" + key), headers, "audio");
+    ASSERT_EQ(reply.status, 200) << reply.body;
+  };
+  upload(tokenA_, idA_ + "/a.webm");
+  upload(tokenA_, idA_ + "/clips/b.webm");
+  upload(tokenB_, idB_ + "/kept.webm");
+
+  ASSERT_EQ(call("delete_user_account", tokenA_).status, 204);
+  const auto bucket = dir_.path() / "storage" / "voice-notes";
+  EXPECT_FALSE(std::filesystem::exists(bucket / idA_));
+  EXPECT_TRUE(std::filesystem::is_regular_file(bucket / idB_ / "kept.webm"));
+  const auto read = [&](const std::string& key) {
+    return httpRequest("GET", url("/storage/v1/object/public/voice-notes/" + key));
+  };
+  EXPECT_EQ(read(idA_ + "/a.webm").data()["statusCode"], "404");
+  EXPECT_EQ(read(idB_ + "/kept.webm").body, "audio");
 }
 
 TEST_F(RpcTest, UnknownFunctionIsNotFound) {
