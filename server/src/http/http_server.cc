@@ -57,7 +57,11 @@ http::response<http::string_body> toBeast(Response response, unsigned version, b
   for (auto& [name, value] : response.headers) raw.set(name, value);
   raw.body() = std::move(response.body);
   raw.keep_alive(keepAlive);
+  const auto declaredLength = raw.find(http::field::content_length);
+  const std::string headLength =
+      raw.body().empty() && declaredLength != raw.end() ? std::string(declaredLength->value()) : "";
   raw.prepare_payload();
+  if (!headLength.empty()) raw.set(http::field::content_length, headLength);  // HEAD
   return raw;
 }
 
@@ -183,7 +187,11 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         }
       }
-      if (request->method == "HEAD") result.body.clear();
+      if (request->method == "HEAD") {
+        // A HEAD answer carries the size the GET body would have, without the body.
+        result.setHeader("Content-Length", std::to_string(result.body.size()));
+        result.body.clear();
+      }
     }
     if (server.options.log && request) {
       const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(

@@ -194,6 +194,7 @@ TEST_F(StorageTest, HeadAndIfNoneMatchSendNoBytes) {
   const auto head = httpRequest("HEAD", url(route));
   EXPECT_EQ(head.status, 200);
   EXPECT_TRUE(head.body.empty());
+  EXPECT_EQ(head.header("content-length"), "10");  // the size a GET would send
   EXPECT_EQ(head.header("content-type"), "audio/webm");
   EXPECT_EQ(head.header("accept-ranges"), "bytes");
   const std::string etag = head.header("etag");
