@@ -50,6 +50,11 @@ Environment only:
   QUILL_JWT_SECRET     secret that signs tokens (at least 32 characters); when unset, one is
                        generated once and kept in DATA_DIR/jwt-secret (mode 0600)
   QUILL_SMTP_PASSWORD  password of --smtp-user at the relay
+  QUILL_SECRET_COLUMNS_KEY
+                       secret (at least 32 characters) sealing the provider keys kept in
+                       profiles; when unset, one is generated once and kept in
+                       DATA_DIR/secret-columns-key (mode 0600). Losing it makes the stored
+                       provider keys unreadable
 )";
 
 // True when a conninfo (URL or key=value list) carries a password.
