@@ -252,7 +252,7 @@ TEST_F(ConfirmationTest, PkceLinkHandsOutACodeThatIsExchangedOnce) {
     const auto exchanged = auth("POST", "/token?grant_type=pkce",
                                 {{"auth_code", c.code}, {"code_verifier", c.verifier}});
     EXPECT_EQ(exchanged.status, c.status) << exchanged.body;
-    if (c.errorCode) EXPECT_EQ(exchanged.data()["error_code"], c.errorCode);
+    if (c.errorCode) { EXPECT_EQ(exchanged.data()["error_code"], c.errorCode); }
     else EXPECT_EQ(exchanged.data()["user"]["email"], "ana@example.com");
   }
 }

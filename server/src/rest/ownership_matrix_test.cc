@@ -119,7 +119,7 @@ TEST_F(OwnershipMatrix, AnotherUserSeesAndChangesNothingOfTheOwnersRows) {
       EXPECT_EQ(update.data(), json::array()) << "update: " << update.body;
     }
     const auto removed = rest("DELETE", byKey, tokenB_, nullptr, {kRepresentation});
-    if (!table.readOnly) EXPECT_EQ(removed.data(), json::array()) << "delete";
+    if (!table.readOnly) { EXPECT_EQ(removed.data(), json::array()) << "delete"; }
 
     EXPECT_EQ(readAsA(table, key), before) << "A's row changed";
   }

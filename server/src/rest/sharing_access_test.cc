@@ -57,7 +57,7 @@ TEST_F(SharingAccessTest, EachPermissionGrantsItsVerbsOnly) {
       EXPECT_EQ(ownersView(table, id)[0]["title"], c.changes ? "edited" : "first");
 
       const auto takeover = rest("PATCH", byId, tokenB_, {{"user_id", idB_}});
-      if (c.changes) EXPECT_EQ(takeover.status, 403) << takeover.body;
+      if (c.changes) { EXPECT_EQ(takeover.status, 403) << takeover.body; }
       EXPECT_EQ(ownersView(table, id)[0]["user_id"], idA_) << "the owner never changes";
       EXPECT_EQ(rest("POST", "/" + std::string(table), tokenB_, {{"id", id}, {"user_id", idA_}},
                      {"Prefer: resolution=merge-duplicates"}).status, 403)

@@ -117,7 +117,7 @@ TEST_F(RpcTest, CleanupRemovesOnlyRowsSoftDeletedLongAgo) {
   int64_t total = 0;
   for (const auto& row : result) {
     total += row["deleted_count"].get<int64_t>();
-    if (row["table_name"] == "notes") EXPECT_EQ(row["deleted_count"], 1);
+    if (row["table_name"] == "notes") { EXPECT_EQ(row["deleted_count"], 1); }
   }
   EXPECT_EQ(total, 1);
   const json left = select("/notes?select=id&order=id", tokenA_);

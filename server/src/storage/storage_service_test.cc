@@ -182,8 +182,10 @@ TEST_F(StorageTest, RangesSliceTheObjectOrAreRefused) {
     const auto reply = publicRead(path, {std::string("Range: ") + c.range});
     EXPECT_EQ(reply.status, c.status) << c.range;
     EXPECT_EQ(reply.header("content-range"), c.contentRange) << c.range;
-    if (c.status != 416) EXPECT_EQ(reply.body, c.body) << c.range;
-    if (c.status != 416) EXPECT_EQ(reply.header("content-length"), std::to_string(reply.body.size()));
+    if (c.status != 416) {
+      EXPECT_EQ(reply.body, c.body) << c.range;
+      EXPECT_EQ(reply.header("content-length"), std::to_string(reply.body.size()));
+    }
   }
 }
 
