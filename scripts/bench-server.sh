@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Benchmark of quill-marke-server on loopback (Release build in build-h5/): wrk against a
+# Benchmark of quill-marke-server on loopback (Release build in build-bench/): wrk against a
 # single-row GET by key and a single-row POST, the same against a bare Beast server answering
 # "ok" (the baseline), and sequential password sign-ins against the Argon2id time alone.
 # Starts and stops its own servers in a temporary folder; prints a Markdown summary.
 # Usage: scripts/bench-server.sh   (BENCH_DURATION=10 BENCH_CONNECTIONS=16 BENCH_THREADS=2
-#        BENCH_SIGNINS=20 BENCH_BUILD_DIR=build-h5 override the defaults)
+#        BENCH_SIGNINS=20 BENCH_BUILD_DIR=build-bench override the defaults)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build-h5}
+BUILD_DIR=${BENCH_BUILD_DIR:-$ROOT/build-bench}
 DURATION=${BENCH_DURATION:-10}
 CONNECTIONS=${BENCH_CONNECTIONS:-16}
 THREADS=${BENCH_THREADS:-2}
