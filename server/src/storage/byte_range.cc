@@ -29,11 +29,11 @@ ByteRange parseByteRange(std::string_view header, uint64_t size) {
   const ByteRange whole;
   header = trimSpaces(header);
   if (header.substr(0, kUnit.size()) != kUnit) return whole;
-  const std::string_view spec = trimSpaces(header.substr(kUnit.size()));
-  const size_t dash = spec.find('-');
-  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return whole;
-  const std::string_view firstText = spec.substr(0, dash);
-  const std::string_view lastText = spec.substr(dash + 1);
+  const std::string_view rangeText = trimSpaces(header.substr(kUnit.size()));
+  const size_t dash = rangeText.find('-');
+  if (dash == std::string_view::npos || rangeText.find(',') != std::string_view::npos) return whole;
+  const std::string_view firstText = rangeText.substr(0, dash);
+  const std::string_view lastText = rangeText.substr(dash + 1);
   const ByteRange unsatisfiable{ByteRange::Kind::Unsatisfiable};
   if (firstText.empty()) {  // suffix: the last n bytes
     const auto count = parseNumber(lastText);
