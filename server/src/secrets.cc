@@ -52,7 +52,7 @@ void keepPrivate(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string loadOrCreateJwtSecret(const std::filesystem::path& file) {
+std::string loadOrCreateSecretFile(const std::filesystem::path& file) {
   if (std::filesystem::exists(file)) {
     keepPrivate(file);
     std::string secret = readTrimmed(file);

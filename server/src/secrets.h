@@ -10,7 +10,7 @@ namespace quill::server {
 
 // Reads the secret file, or creates it with 32 random bytes (hex) when absent. Tightens the
 // file to 0600 if it was readable by others. Throws std::runtime_error on I/O failure.
-std::string loadOrCreateJwtSecret(const std::filesystem::path& file);
+std::string loadOrCreateSecretFile(const std::filesystem::path& file);
 
 // Returns the anon key stored in `file` if it is still valid for `secret`, else signs a new
 // one (role "anon", ten years) and stores it (0600).

@@ -115,7 +115,7 @@ void Server::start() {
   std::filesystem::create_directories(dir, ec);
   if (ec) throw std::runtime_error("cannot create data folder " + dir.string() + ": " + ec.message());
   ::chmod(dir.c_str(), 0700);
-  s.keys.jwtSecret = s.config.jwtSecret.empty() ? loadOrCreateJwtSecret(dir / "jwt-secret")
+  s.keys.jwtSecret = s.config.jwtSecret.empty() ? loadOrCreateSecretFile(dir / "jwt-secret")
                                                 : s.config.jwtSecret;
   s.keys.anonKey = loadOrCreateAnonKey(dir / "anon-key", s.keys.jwtSecret);
   s.storage = std::make_unique<ObservedStorage>(

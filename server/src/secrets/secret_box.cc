@@ -82,8 +82,8 @@ std::optional<std::string> SecretBox::open(std::string_view sealed,
 SecretBox loadSecretBox(const std::filesystem::path& dataDir) {
   const char* fromEnvironment = std::getenv("QUILL_SECRET_COLUMNS_KEY");
   if (fromEnvironment && *fromEnvironment) return SecretBox(fromEnvironment);
-  // The same generated-once, owner-only secret file as the signing secret, under its own name.
-  return SecretBox(loadOrCreateJwtSecret(dataDir / "secret-columns-key"));
+  // A generated-once, owner-only secret file, like the signing secret.
+  return SecretBox(loadOrCreateSecretFile(dataDir / "secret-columns-key"));
 }
 
 }  // namespace quill::server
