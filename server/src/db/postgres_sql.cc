@@ -9,14 +9,16 @@ namespace {
 
 std::string condition(const Condition& c, PgParams& params) {
   const std::string col = pgIdentifier(c.column);
-  auto binary = [&](const char* op) { return col + " " + op + " " + params.add(c.values.at(0)); };
+  auto binary = [&](std::string_view op) {
+    return col + " " + std::string(op) + " " + params.add(c.values.at(0));
+  };
   switch (c.op) {
-    case CompareOp::Eq: return binary("=");
-    case CompareOp::Neq: return binary("<>");
-    case CompareOp::Gt: return binary(">");
-    case CompareOp::Gte: return binary(">=");
-    case CompareOp::Lt: return binary("<");
-    case CompareOp::Lte: return binary("<=");
+    case CompareOp::Eq:
+    case CompareOp::Neq:
+    case CompareOp::Gt:
+    case CompareOp::Gte:
+    case CompareOp::Lt:
+    case CompareOp::Lte: return binary(comparisonOperator(c.op));
     case CompareOp::Like:
       return col + "::text LIKE " + params.add(c.values.at(0)) + "::text ESCAPE '\\'";
     case CompareOp::ILike:

@@ -41,17 +41,17 @@ void appendPredicate(const Predicate& p, std::string& sql, std::vector<SqlValue>
 
 void appendCondition(const Condition& c, std::string& sql, std::vector<SqlValue>& params) {
   const std::string col = sqlIdentifier(c.column);
-  auto binary = [&](const char* op) {
-    sql += col + " " + op + " ?";
+  auto binary = [&](std::string_view op) {
+    sql += col + " " + std::string(op) + " ?";
     params.push_back(c.values.at(0));
   };
   switch (c.op) {
-    case CompareOp::Eq: return binary("=");
-    case CompareOp::Neq: return binary("<>");
-    case CompareOp::Gt: return binary(">");
-    case CompareOp::Gte: return binary(">=");
-    case CompareOp::Lt: return binary("<");
-    case CompareOp::Lte: return binary("<=");
+    case CompareOp::Eq:
+    case CompareOp::Neq:
+    case CompareOp::Gt:
+    case CompareOp::Gte:
+    case CompareOp::Lt:
+    case CompareOp::Lte: return binary(comparisonOperator(c.op));
     case CompareOp::Like:
       sql += col + " LIKE ? ESCAPE '\\'";
       params.push_back(c.values.at(0));

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -22,6 +23,19 @@ using Row = std::vector<SqlValue>;  // one value per column, in TableDef::column
 using Assignments = std::vector<std::pair<std::string, SqlValue>>;
 
 enum class CompareOp { Eq, Neq, Gt, Gte, Lt, Lte, Like, ILike, In, IsNull, IsTrue, IsFalse };
+
+// The SQL operator of a plain comparison (Eq..Lte); empty for the other operators.
+inline std::string_view comparisonOperator(CompareOp op) {
+  switch (op) {
+    case CompareOp::Eq: return "=";
+    case CompareOp::Neq: return "<>";
+    case CompareOp::Gt: return ">";
+    case CompareOp::Gte: return ">=";
+    case CompareOp::Lt: return "<";
+    case CompareOp::Lte: return "<=";
+    default: return "";
+  }
+}
 
 struct Condition {
   std::string column;            // checked against the registry before it reaches storage
