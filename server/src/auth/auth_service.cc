@@ -134,7 +134,11 @@ constexpr int64_t kSignUpsPerAccount = 5;
 
 AuthOptions authOptionsOf(const ServerConfig& config, const std::filesystem::path& dataDir,
                           std::string publicUrl, LogLine log) {
-  AuthOptions options{config.autoConfirm, dataDir / "outbox", std::move(publicUrl), config.siteUrl};
+  AuthOptions options;
+  options.autoConfirm = config.autoConfirm;
+  options.outboxDir = dataDir / "outbox";
+  options.publicUrl = std::move(publicUrl);
+  options.siteUrl = config.siteUrl;
   options.trustProxy = config.trustProxy;
   if (!config.smtpUrl.empty()) {
     options.smtp = SmtpSettings{config.smtpUrl, config.smtpFrom, config.smtpUser,
