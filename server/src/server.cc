@@ -152,7 +152,7 @@ void Server::start() {
   s.rest = std::make_unique<RestService>(*s.storage, s.keys, loadSecretBox(dir));
   s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
   s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails, s.objects.get());
-  s.realtime = std::make_unique<RealtimeService>(s.keys, s.changes);
+  s.realtime = std::make_unique<RealtimeService>(s.keys, s.changes, *s.storage);
   s.auth = std::make_unique<AuthService>(
       *s.storage, s.keys,
       authOptionsOf(s.config, dir, s.config.publicUrl.empty() ? url() : s.config.publicUrl,

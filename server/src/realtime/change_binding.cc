@@ -154,10 +154,23 @@ bool bindingMatches(const ChangeBinding& binding, const RowChange& change) {
   return std::find(values.begin(), values.end(), text) != values.end();
 }
 
-bool canReceive(const TableDef& table, const Row& row, const std::string& userId) {
-  if (userId.empty()) return false;
+Receipt canReceive(const RowChange& change, const std::string& userId) {
+  if (userId.empty()) return Receipt::Never;
+  const TableDef& table = *change.table;
   const size_t owner = table.columnIndex(table.ownerColumn);
-  return owner < row.size() && row[owner] == SqlValue{userId};
+  if (owner < change.row.size() && change.row[owner] == SqlValue{userId}) return Receipt::Always;
+  if (change.type == ChangeType::Delete) return Receipt::Never;
+  switch (table.access) {
+    case AccessRule::Shareable:
+    case AccessRule::ShareGrant:
+    case AccessRule::Comment:
+    case AccessRule::Published:
+      return Receipt::IfReadable;
+    case AccessRule::Directory:
+    case AccessRule::OwnerOnly:
+      return Receipt::Never;
+  }
+  return Receipt::Never;
 }
 
 json changeData(const RowChange& change, int64_t commitMicros) {

@@ -36,10 +36,18 @@ tl::expected<ChangeBinding, std::string> parseBinding(const nlohmann::json& entr
 // True when the change's table, type and row satisfy the binding.
 bool bindingMatches(const ChangeBinding& binding, const RowChange& change);
 
-// Whether user `userId` ("" = anonymous) may receive this row of `table`. This must follow the
-// REST layer's access rules: today a user reads only rows whose owner column holds their id, and
-// the anonymous role reads no rows at all.
-bool canReceive(const TableDef& table, const Row& row, const std::string& userId);
+// How a committed change may reach user `userId` ("" = anonymous). Realtime follows the REST
+// read rule, or is stricter:
+//   Never      the anonymous role; a DELETE of a row someone else owns (the row is gone, so the
+//              read rule cannot be asked about it: only its owner learns of the removal); rows
+//              of tables only their owner reads, profiles included (a change carries the whole
+//              row, while others may read only a profile's directory columns).
+//   Always     the row's owner.
+//   IfReadable another user, for tables whose rule lets others read rows (shared notes and
+//              tasks, shares, comments, published templates): the hub asks storage whether the
+//              row, as it is now, is among the rows a REST read by that user reaches.
+enum class Receipt { Never, Always, IfReadable };
+Receipt canReceive(const RowChange& change, const std::string& userId);
 
 // The `data` object of a postgres_changes push.
 nlohmann::json changeData(const RowChange& change, int64_t commitMicros);

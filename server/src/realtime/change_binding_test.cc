@@ -1,5 +1,5 @@
 // postgres_changes bindings: which join entries are accepted (and the reason of a refusal),
-// which row changes match, the owner check and the pushed payload's shape.
+// which row changes match, who may receive a change and the pushed payload's shape.
 #include "realtime/change_binding.h"
 
 #include <gtest/gtest.h>
@@ -86,11 +86,32 @@ TEST(ChangeBindingTest, MatchesTableEventAndFilter) {
   }
 }
 
-TEST(ChangeBindingTest, OnlyTheOwnerReceivesARow) {
-  const RowChange change = noteChange(ChangeType::Insert, "n1", "t", "owner");
-  EXPECT_TRUE(canReceive(*change.table, change.row, "owner"));
-  EXPECT_FALSE(canReceive(*change.table, change.row, "someone-else"));
-  EXPECT_FALSE(canReceive(*change.table, change.row, ""));
+TEST(ChangeBindingTest, ReceiptFollowsOwnershipTypeAndAccessRule) {
+  const auto change = [](const char* table, ChangeType type) {
+    const TableDef* def = findTable(table);
+    return RowChange{def, type, makeRow(*def, {{def->ownerColumn, std::string("owner")}})};
+  };
+  struct Case {
+    RowChange change;
+    std::string user;
+    Receipt receipt;
+  };
+  const std::vector<Case> cases = {
+      {change("notes", ChangeType::Update), "owner", Receipt::Always},
+      {change("notes", ChangeType::Delete), "owner", Receipt::Always},
+      {change("notes", ChangeType::Update), "", Receipt::Never},
+      {change("notes", ChangeType::Update), "other", Receipt::IfReadable},
+      {change("notes", ChangeType::Delete), "other", Receipt::Never},
+      {change("shares", ChangeType::Insert), "other", Receipt::IfReadable},
+      {change("comments", ChangeType::Insert), "other", Receipt::IfReadable},
+      {change("project_templates", ChangeType::Update), "other", Receipt::IfReadable},
+      {change("profiles", ChangeType::Update), "other", Receipt::Never},
+      {change("folders", ChangeType::Insert), "other", Receipt::Never},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(canReceive(c.change, c.user), c.receipt)
+        << c.change.table->name << " for '" << c.user << "'";
+  }
 }
 
 TEST(ChangeBindingTest, PayloadCarriesRecordKeyAndColumnTypes) {

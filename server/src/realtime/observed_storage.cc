@@ -1,6 +1,9 @@
 // ObservedStorage (see observed_storage.h): the recording transaction.
 #include "realtime/observed_storage.h"
 
+#include <optional>
+#include <stdexcept>
+
 #include "util/time.h"
 
 namespace quill::server {
@@ -11,81 +14,93 @@ class ObservedTransaction : public Transaction {
   ObservedTransaction(std::unique_ptr<Transaction> inner, ChangeFeed& feed)
       : inner_(std::move(inner)), feed_(feed) {}
 
+  // Commits, releases the engine's transaction (its lock or connection), then publishes: a
+  // listener may open storage transactions of its own. The place in the publication order is
+  // taken while the lock is still held, so publications follow commit order.
   void commit() override {
-    inner_->commit();
+    open().commit();
+    std::optional<uint64_t> place;
+    if (!changes_.empty()) place = feed_.reserve();
+    inner_.reset();
     CommittedChanges committed{nowMicros(), std::move(changes_)};
     changes_.clear();
-    feed_.publish(committed);
+    if (place) feed_.publish(*place, committed);
   }
 
   std::vector<Row> select(const TableDef& table, const RowQuery& query) override {
-    return inner_->select(table, query);
+    return open().select(table, query);
   }
   int64_t count(const TableDef& table, const Predicate& where) override {
-    return inner_->count(table, where);
+    return open().count(table, where);
   }
   void insert(const TableDef& table, const Row& row) override {
-    inner_->insert(table, row);
+    open().insert(table, row);
     record(table, ChangeType::Insert, {row});
   }
   std::vector<Row> update(const TableDef& table, const Predicate& where,
                           const Assignments& changes) override {
-    auto rows = inner_->update(table, where, changes);
+    auto rows = open().update(table, where, changes);
     record(table, ChangeType::Update, rows);
     return rows;
   }
   std::vector<Row> remove(const TableDef& table, const Predicate& where) override {
-    auto rows = inner_->remove(table, where);
+    auto rows = open().remove(table, where);
     record(table, ChangeType::Delete, rows);
     return rows;
   }
 
   std::optional<UserRecord> userByEmail(const std::string& email) override {
-    return inner_->userByEmail(email);
+    return open().userByEmail(email);
   }
   std::optional<UserRecord> userById(const std::string& id) override {
-    return inner_->userById(id);
+    return open().userById(id);
   }
   std::optional<UserRecord> userByConfirmationToken(const std::string& tokenHash) override {
-    return inner_->userByConfirmationToken(tokenHash);
+    return open().userByConfirmationToken(tokenHash);
   }
-  void insertUser(const UserRecord& user) override { inner_->insertUser(user); }
-  void updateUser(const UserRecord& user) override { inner_->updateUser(user); }
+  void insertUser(const UserRecord& user) override { open().insertUser(user); }
+  void updateUser(const UserRecord& user) override { open().updateUser(user); }
   void insertSession(const std::string& sessionId, const std::string& userId,
                      int64_t createdAt) override {
-    inner_->insertSession(sessionId, userId, createdAt);
+    open().insertSession(sessionId, userId, createdAt);
   }
   bool sessionExists(const std::string& sessionId) override {
-    return inner_->sessionExists(sessionId);
+    return open().sessionExists(sessionId);
   }
-  void deleteSession(const std::string& sessionId) override { inner_->deleteSession(sessionId); }
+  void deleteSession(const std::string& sessionId) override { open().deleteSession(sessionId); }
   void deleteUserSessions(const std::string& userId,
                           const std::optional<std::string>& keep) override {
-    inner_->deleteUserSessions(userId, keep);
+    open().deleteUserSessions(userId, keep);
   }
   void insertRefreshToken(const RefreshTokenRecord& token) override {
-    inner_->insertRefreshToken(token);
+    open().insertRefreshToken(token);
   }
   std::optional<RefreshTokenRecord> refreshToken(const std::string& tokenHash) override {
-    return inner_->refreshToken(tokenHash);
+    return open().refreshToken(tokenHash);
   }
   void markRefreshTokenUsed(const std::string& tokenHash) override {
-    inner_->markRefreshTokenUsed(tokenHash);
+    open().markRefreshTokenUsed(tokenHash);
   }
-  void insertFlowState(const FlowState& flow) override { inner_->insertFlowState(flow); }
+  void insertFlowState(const FlowState& flow) override { open().insertFlowState(flow); }
   std::optional<FlowState> latestFlowStateOfUser(const std::string& userId) override {
-    return inner_->latestFlowStateOfUser(userId);
+    return open().latestFlowStateOfUser(userId);
   }
   std::optional<FlowState> flowStateByAuthCode(const std::string& authCode) override {
-    return inner_->flowStateByAuthCode(authCode);
+    return open().flowStateByAuthCode(authCode);
   }
   void markFlowStateIssued(const std::string& id, int64_t issuedAt) override {
-    inner_->markFlowStateIssued(id, issuedAt);
+    open().markFlowStateIssued(id, issuedAt);
   }
-  void deleteFlowState(const std::string& id) override { inner_->deleteFlowState(id); }
-  void deleteUser(const std::string& userId) override { inner_->deleteUser(userId); }
+  void deleteFlowState(const std::string& id) override { open().deleteFlowState(id); }
+  void deleteUser(const std::string& userId) override { open().deleteUser(userId); }
 
  private:
+  // The engine's transaction; once committed, every call is a programming error.
+  Transaction& open() {
+    if (!inner_) throw std::logic_error("the transaction has been committed; begin a new one");
+    return *inner_;
+  }
+
   // Changes name the registry's entry, which outlives any caller's copy of the definition.
   void record(const TableDef& table, ChangeType type, const std::vector<Row>& rows) {
     const TableDef* registered = findTable(table.name);

@@ -1,7 +1,9 @@
 // ObservedStorage: a Storage decorator that reports what each transaction changed. Its
 // transactions forward every call to the engine's transaction and record the rows inserted,
-// updated (as they are after the update) and removed; a successful commit() publishes them to
-// the ChangeFeed, a rollback publishes nothing. Same threading as the engine it wraps.
+// updated (as they are after the update) and removed. A successful commit() releases the engine's
+// transaction first (its lock or connection) and then publishes the rows to the ChangeFeed, in
+// commit order; a rollback publishes nothing. After commit() every call throws std::logic_error.
+// Same threading as the engine it wraps; listeners run on the committing thread.
 #pragma once
 
 #include <memory>

@@ -36,7 +36,7 @@ std::string channelName(const std::string& topic) { return topic.substr(kTopicPr
 
 }  // namespace
 
-RealtimeHub::RealtimeHub(Keys keys) : keys_(std::move(keys)) {}
+RealtimeHub::RealtimeHub(Keys keys, Storage& storage) : keys_(std::move(keys)), storage_(storage) {}
 
 uint64_t RealtimeHub::connect(std::shared_ptr<WebSocketPeer> peer, Serializer serializer) {
   std::lock_guard lock(mutex_);
@@ -217,16 +217,31 @@ void RealtimeHub::presence(Socket& socket, Channel& channel, const PhoenixMessag
 }
 
 void RealtimeHub::publishChanges(const CommittedChanges& committed) {
+  std::vector<PlannedPush> plan;
+  {
+    std::lock_guard lock(mutex_);
+    plan = planPushes(committed, nowSeconds());
+  }
+  std::vector<ReadQuestion> questions;
+  for (const auto& planned : plan) {
+    if (planned.needsReadCheck) questions.push_back({planned.change, planned.userId});
+  }
+  const ReadAnswers readable =
+      questions.empty() ? ReadAnswers{} : readableChanges(storage_, committed, questions);
   std::lock_guard lock(mutex_);
-  const int64_t now = nowSeconds();
-  for (const auto& change : committed.changes) {
-    std::optional<json> data;
+  deliver(plan, readable, committed, nowSeconds());
+}
+
+std::vector<RealtimeHub::PlannedPush> RealtimeHub::planPushes(const CommittedChanges& committed,
+                                                              int64_t now) {
+  std::vector<PlannedPush> plan;
+  for (size_t index = 0; index < committed.changes.size(); ++index) {
+    const RowChange& change = committed.changes[index];
     for (auto& [id, socket] : sockets_) {
       for (auto& [topic, channel] : socket.channels) {
-        if (channel.bindings.empty() || !identityValid(channel.identity, now) ||
-            !canReceive(*change.table, change.row, channel.identity.userId)) {
-          continue;
-        }
+        if (channel.bindings.empty() || !identityValid(channel.identity, now)) continue;
+        const Receipt receipt = canReceive(change, channel.identity.userId);
+        if (receipt == Receipt::Never) continue;
         json ids = json::array();
         for (const auto& binding : channel.bindings) {
           if (bindingMatches(binding, change) &&
@@ -235,10 +250,31 @@ void RealtimeHub::publishChanges(const CommittedChanges& committed) {
           }
         }
         if (ids.empty()) continue;
-        if (!data) data = changeData(change, committed.commitMicros);
-        push(socket, channel, "postgres_changes", {{"ids", std::move(ids)}, {"data", *data}});
+        plan.push_back({id, topic, channel.id, channel.identity.userId, index, std::move(ids),
+                        receipt == Receipt::IfReadable});
       }
     }
+  }
+  return plan;
+}
+
+void RealtimeHub::deliver(std::vector<PlannedPush>& plan, const ReadAnswers& readable,
+                          const CommittedChanges& committed, int64_t now) {
+  std::vector<std::optional<json>> data(committed.changes.size());
+  for (auto& planned : plan) {
+    if (planned.needsReadCheck && !readable.count({planned.change, planned.userId})) continue;
+    auto socket = sockets_.find(planned.socket);
+    if (socket == sockets_.end()) continue;
+    auto channel = socket->second.channels.find(planned.topic);
+    if (channel == socket->second.channels.end() || channel->second.id != planned.channel ||
+        channel->second.identity.userId != planned.userId ||
+        !identityValid(channel->second.identity, now)) {
+      continue;  // left, rejoined or re-identified since the plan was made
+    }
+    auto& rendered = data[planned.change];
+    if (!rendered) rendered = changeData(committed.changes[planned.change], committed.commitMicros);
+    push(socket->second, channel->second, "postgres_changes",
+         {{"ids", std::move(planned.ids)}, {"data", *rendered}});
   }
 }
 

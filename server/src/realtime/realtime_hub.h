@@ -3,6 +3,12 @@
 // postgres_changes fan-out). Sockets' messages arrive on the HTTP I/O thread, committed changes
 // on request workers, REST broadcasts on workers: one mutex guards everything; sending only
 // queues on the peer, so no call blocks on a slow client.
+//
+// Lock order: mutex_ may be held while waiting for the storage lock (a join checks that the
+// token's account exists), and the ChangeFeed's mutex while taking mutex_ (publishChanges runs
+// as a feed listener). publishChanges never holds mutex_ while it reads storage, and nobody
+// holding the storage lock waits for mutex_ or the feed (ObservedStorage publishes after
+// releasing it), so no cycle can form.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -21,6 +27,7 @@
 #include "realtime/channel_auth.h"
 #include "realtime/phoenix_frame.h"
 #include "realtime/presence.h"
+#include "realtime/readable_changes.h"
 
 namespace quill::server {
 
@@ -28,7 +35,8 @@ class RealtimeHub {
  public:
   static constexpr size_t kMaxChannelsPerSocket = 100;
 
-  explicit RealtimeHub(Keys keys);
+  // `storage` answers who besides a row's owner may read it; it must outlive the hub.
+  RealtimeHub(Keys keys, Storage& storage);
 
   // Registers an accepted socket; returns its id for the calls below.
   uint64_t connect(std::shared_ptr<WebSocketPeer> peer, Serializer serializer);
@@ -37,7 +45,9 @@ class RealtimeHub {
   // The socket is gone: its channels leave (presence leaves are pushed to the others).
   void disconnect(uint64_t socket);
 
-  // Pushes each change to the channels whose bindings match and whose user may read the row.
+  // Pushes each change to the channels whose bindings match and whose user may receive it (see
+  // canReceive): the owner at once; other users after one storage read check per committed
+  // transaction, made without holding the hub's mutex. Called on the committing worker.
   void publishChanges(const CommittedChanges& committed);
   // A broadcast from the server's REST endpoint to every channel joined on `topic`.
   void broadcast(const std::string& topic, const std::string& event, const nlohmann::json& payload);
@@ -53,11 +63,26 @@ class RealtimeHub {
     bool ack = false;                    // reply to each broadcast
     std::string presenceKey;
   };
+  // A change bound for one channel, planned under the mutex and sent under it again after the
+  // read check; the channel is looked up again then (it may have left meanwhile).
+  struct PlannedPush {
+    uint64_t socket = 0;
+    std::string topic;
+    uint64_t channel = 0;         // Channel::id when planned
+    std::string userId;
+    size_t change = 0;            // index into CommittedChanges::changes
+    nlohmann::json ids;           // the matching bindings' ids
+    bool needsReadCheck = false;  // not the owner: sent only when storage says the user reads it
+  };
   struct Socket {
     std::shared_ptr<WebSocketPeer> peer;
     Serializer serializer = Serializer::V1;
     std::map<std::string, Channel> channels;  // by topic
   };
+
+  std::vector<PlannedPush> planPushes(const CommittedChanges& committed, int64_t now);
+  void deliver(std::vector<PlannedPush>& plan, const ReadAnswers& readable,
+               const CommittedChanges& committed, int64_t now);
 
   void handle(Socket& socket, const PhoenixMessage& message);
   void join(Socket& socket, const PhoenixMessage& message);
@@ -79,6 +104,7 @@ class RealtimeHub {
   void forEachChannel(const std::string& topic, Visit visit);
 
   Keys keys_;
+  Storage& storage_;
   std::mutex mutex_;
   uint64_t nextId_ = 1;
   std::map<uint64_t, Socket> sockets_;

@@ -59,8 +59,8 @@ tl::expected<std::vector<OutgoingBroadcast>, std::string> parseMessages(const st
 
 }  // namespace
 
-RealtimeService::RealtimeService(const Keys& keys, ChangeFeed& feed)
-    : keys_(keys), feed_(feed), hub_(keys) {
+RealtimeService::RealtimeService(const Keys& keys, ChangeFeed& feed, Storage& storage)
+    : keys_(keys), feed_(feed), hub_(keys, storage) {
   subscription_ = feed_.subscribe([this](const CommittedChanges& c) { hub_.publishChanges(c); });
 }
 

@@ -16,8 +16,9 @@ namespace quill::server {
 
 class RealtimeService {
  public:
-  // Listens to `feed` until destroyed; `feed` must outlive the service.
-  RealtimeService(const Keys& keys, ChangeFeed& feed);
+  // Listens to `feed` until destroyed; `feed` and `storage` (which answers who may read a
+  // changed row) must outlive the service.
+  RealtimeService(const Keys& keys, ChangeFeed& feed, Storage& storage);
   ~RealtimeService();
   RealtimeService(const RealtimeService&) = delete;
   RealtimeService& operator=(const RealtimeService&) = delete;

@@ -1,6 +1,6 @@
 // Realtime over a real server on loopback: joins in both framings, postgres_changes driven by
-// REST writes (ownership, filters), broadcast, presence, refusals and shutdown. The client is
-// the Beast WebSocket of test_socket.h.
+// REST writes (who receives which row, filters), broadcast, presence, refusals and shutdown. The
+// client is the Beast WebSocket of test_socket.h.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -71,7 +71,11 @@ class RealtimeTest : public TwoUserTest {
   }
 
   static json notesBinding(const std::string& event = "*", const std::string& filter = "") {
-    json b = {{"event", event}, {"schema", "public"}, {"table", "notes"}};
+    return tableBinding("notes", event, filter);
+  }
+  static json tableBinding(const std::string& table, const std::string& event = "*",
+                           const std::string& filter = "") {
+    json b = {{"event", event}, {"schema", "public"}, {"table", table}};
     if (!filter.empty()) b["filter"] = filter;
     return b;
   }
@@ -244,6 +248,74 @@ TEST_F(RealtimeTest, RowChangesReachOnlyTheirOwner) {
   EXPECT_EQ(change.payload["data"]["old_record"], json({{"id", anas}}));
   EXPECT_FALSE(change.payload["data"].contains("record"));
   EXPECT_FALSE(socket->next(std::chrono::milliseconds(200)));
+}
+
+// Ben and Cleo listen to notes and comments; Ana shares one note with Ben for reading. Ben hears
+// of its changes and comments while the share lasts; Cleo never does; removals of Ana's rows
+// reach Ana alone.
+TEST_F(RealtimeTest, SharedRowsReachTheSharedWithUserWhileTheShareLasts) {
+  const Serializer v2 = Serializer::V2;
+  const std::string cleoToken = signUp("cleo@example.com")["access_token"];
+  Socket socket = connect(v2);
+  const json bindings = {{"postgres_changes", {notesBinding(), tableBinding("comments")}}};
+  join(*socket, v2, "realtime:ben", tokenB_, bindings);
+  receive(*socket, v2);  // system
+  join(*socket, v2, "realtime:cleo", cleoToken, bindings);
+  receive(*socket, v2);
+
+  const std::string note = noteOf(tokenA_, "draft");  // not shared yet: nobody here hears of it
+  const Headers representation = {"Prefer: return=representation"};
+  const auto share = rest("POST", "/shares", tokenA_,
+                          {{"resource_type", "note"}, {"resource_id", note},
+                           {"shared_with_user_id", idB_}, {"permission", "read"}},
+                          representation);
+  ASSERT_EQ(share.status, 201) << share.body;
+  ASSERT_EQ(rest("PATCH", "/notes?id=eq." + note, tokenA_, {{"title", "shared"}}).status, 204);
+  PhoenixMessage change = receive(*socket, v2);
+  EXPECT_EQ(change.topic, "realtime:ben");
+  EXPECT_EQ(change.payload["data"]["type"], "UPDATE");
+  EXPECT_EQ(change.payload["data"]["record"]["title"], "shared");
+
+  const auto comment = rest("POST", "/comments", tokenA_,
+                            {{"resource_type", "note"}, {"resource_id", note}, {"content", "look"}},
+                            representation);
+  ASSERT_EQ(comment.status, 201) << comment.body;
+  change = receive(*socket, v2);
+  EXPECT_EQ(change.topic, "realtime:ben");
+  EXPECT_EQ(change.payload["data"]["table"], "comments");
+  EXPECT_EQ(change.payload["data"]["record"]["content"], "look");
+
+  const std::string commentId = comment.data()[0]["id"];
+  const std::string shareId = share.data()[0]["id"];
+  ASSERT_EQ(rest("DELETE", "/comments?id=eq." + commentId, tokenA_).status, 204);
+  ASSERT_EQ(rest("DELETE", "/shares?id=eq." + shareId, tokenA_).status, 204);
+  ASSERT_EQ(rest("PATCH", "/notes?id=eq." + note, tokenA_, {{"title", "private again"}}).status,
+            204);
+  EXPECT_FALSE(socket->next(std::chrono::milliseconds(300)));
+}
+
+// Published project templates reach every signed-in user; private ones and other users'
+// profiles (whose change would carry every column) stay with their owner.
+TEST_F(RealtimeTest, PublishedTemplatesReachOthersProfilesStayWithTheirOwner) {
+  const Serializer v1 = Serializer::V1;
+  Socket socket = connect(v1);
+  join(*socket, v1, "realtime:ben", tokenB_,
+       {{"postgres_changes", {tableBinding("project_templates"), tableBinding("profiles")}}});
+  receive(*socket, v1);  // system
+
+  ASSERT_EQ(rest("POST", "/project_templates", tokenA_, {{"name", "private"}}).status, 201);
+  ASSERT_EQ(rest("PATCH", "/profiles?id=eq." + idA_, tokenA_, {{"full_name", "Ana"}}).status, 204);
+  ASSERT_EQ(rest("POST", "/project_templates", tokenA_, {{"name", "public"}, {"is_public", true}})
+                .status, 201);
+  PhoenixMessage change = receive(*socket, v1);
+  EXPECT_EQ(change.payload["data"]["table"], "project_templates");
+  EXPECT_EQ(change.payload["data"]["record"]["name"], "public");
+
+  ASSERT_EQ(rest("PATCH", "/profiles?id=eq." + idB_, tokenB_, {{"full_name", "Ben"}}).status, 204);
+  change = receive(*socket, v1);
+  EXPECT_EQ(change.payload["data"]["table"], "profiles");
+  EXPECT_EQ(change.payload["data"]["record"]["full_name"], "Ben");
+  EXPECT_FALSE(socket->next(std::chrono::milliseconds(300)));
 }
 
 TEST_F(RealtimeTest, FiltersSelectRowsAndEvents) {
