@@ -6,7 +6,8 @@
 // Lock order: a thread holding the storage lock (an open engine transaction) only ever calls
 // reserve(), which never blocks. publish() waits for its turn and holds mutex_ while listeners
 // run; listeners may then take the realtime hub's mutex and open storage transactions, since no
-// holder of the storage lock waits for either.
+// holder of the storage lock waits for either. A listener must not commit changes through the
+// observed storage: that publication would wait for the turn its own listener holds.
 #pragma once
 
 #include <atomic>
