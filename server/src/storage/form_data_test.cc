@@ -27,7 +27,8 @@ TEST(FormDataTest, BoundaryComesFromTheContentType) {
 }
 
 TEST(FormDataTest, ReadsFieldsAndAFilePartWithBinaryBytes) {
-  const std::string bytes("\x1a\x45\xdf\xa3\r\n--not-the-boundary\r\n\0end", 32);
+  const char raw[] = "\x1a\x45\xdf\xa3\r\n--not-the-boundary\r\n\0end";
+  const std::string bytes(raw, sizeof raw - 1);  // keeps the NUL byte inside
   const std::string body =
       "preamble\r\n--B\r\n"
       "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n"
