@@ -28,7 +28,7 @@ Options (each also read from the environment variable shown; a flag wins):
                        (QUILL_SITE_URL)
   --public-url URL     base of the links written in mails (QUILL_PUBLIC_URL, default the
                        listening address)
-  --threads N          request worker threads, at least 2 (QUILL_THREADS, default 2)
+  --threads N          request threads, at least 2 (QUILL_THREADS, default 2)
   --database CONNINFO  keep the data in PostgreSQL instead of DATA_DIR/quill.db
                        (QUILL_DATABASE; postgres://user@host:port/db or "host=... dbname=...").
                        A password is refused on the command line, where other users could read

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "secrets.h"
 #include "secrets/secret_box.h"
 #include "storage/storage_service.h"
+#include "util/batched_log.h"
 
 namespace quill::server {
 namespace {
@@ -30,6 +32,11 @@ constexpr std::string_view kRestPrefix = "/rest/v1";
 constexpr std::string_view kStoragePrefix = "/storage/v1";
 constexpr std::string_view kRpcPrefix = "/rest/v1/rpc/";
 constexpr std::string_view kRealtimePrefix = "/realtime/v1";
+// How long a lookup that found a token's account is trusted. Removals made through this server
+// count at once; ones made by another server on the same PostgreSQL database within this time.
+constexpr std::chrono::milliseconds kAccountTrustPeriod{5000};
+// Log lines are written in batches this often (a request never waits on stderr).
+constexpr std::chrono::milliseconds kLogInterval{100};
 
 void addCors(Response& response) {
   response.setHeader("Access-Control-Allow-Origin", "*");
@@ -67,7 +74,7 @@ struct Server::Impl {
   std::unique_ptr<HttpServer> http;
   Keys keys;
   std::mutex mutex;
-  std::mutex logMutex;
+  std::unique_ptr<BatchedLog> log;  // request and warning lines on stderr
   std::condition_variable stopped;
   bool running = false;
 
@@ -119,12 +126,15 @@ void Server::start() {
                                                 : s.config.jwtSecret;
   s.keys.anonKey = loadOrCreateAnonKey(dir / "anon-key", s.keys.jwtSecret);
   s.storage = std::make_unique<ObservedStorage>(
-      s.config.database.empty() ? openSqliteStorage(dir / "quill.db")
+      s.config.database.empty() ? openSqliteStorage(dir / "quill.db", s.config.threads)
                                 : openPostgresStorage(s.config.database, s.config.threads),
       s.changes);
-  s.keys.accountExists = [storage = s.storage.get()](const std::string& userId) {
-    return storage->begin()->userById(userId).has_value();
-  };
+  s.keys.accounts = std::make_shared<AccountPresence>(
+      [storage = s.storage.get()](const std::string& userId) {
+        return storage->beginRead()->userById(userId).has_value();
+      },
+      kAccountTrustPeriod);
+  s.keys.verifiedTokens = std::make_shared<VerifiedTokens>();
 
   HttpServer::Options options;
   options.host = s.config.host;
@@ -136,10 +146,12 @@ void Server::start() {
                                    r.path == "/auth/v1/resend")) ||
            (r.method == "PUT" && r.path == "/auth/v1/user");
   };
-  const LogLine logLine = [&s](const std::string& line) {
-    std::lock_guard lock(s.logMutex);  // workers log concurrently; keep lines whole
-    std::cerr << line << '\n';
-  };
+  s.log = std::make_unique<BatchedLog>(
+      [](std::string_view batch) {
+        std::cerr.write(batch.data(), static_cast<std::streamsize>(batch.size()));
+      },
+      kLogInterval);
+  const LogLine logLine = [&s](const std::string& line) { s.log->add(line); };
   if (s.config.logRequests) options.log = logLine;
   options.upgrade = [&s](const Request& r) -> UpgradeResult {
     if (!underPrefix(r.path, kRealtimePrefix)) {
@@ -187,6 +199,7 @@ void Server::stop() {
   s.rpc.reset();
   s.auth.reset();
   s.storage.reset();
+  s.log.reset();
   s.stopped.notify_all();
 }
 

@@ -29,6 +29,24 @@ CallerFailure badToken(JwtFailure failure, std::string reason) {
   return CallerFailure{CallerFailure::Kind::BadToken, failure, std::move(reason)};
 }
 
+// The claims of a valid token: from the verified tokens when they hold it, else checked here.
+tl::expected<TokenClaims, CallerFailure> verifiedClaims(const std::string& token, const Keys& keys,
+                                                        int64_t nowSeconds) {
+  if (auto known = keys.verifiedTokens ? keys.verifiedTokens->find(token) : std::nullopt) {
+    if (known->expiresAt <= static_cast<double>(nowSeconds)) {
+      return tl::unexpected(badToken(JwtFailure::Expired, tokenReason(JwtFailure::Expired)));
+    }
+    return *known;
+  }
+  const auto claims = verifyJwt(token, keys.jwtSecret, nowSeconds);
+  if (!claims) return tl::unexpected(badToken(claims.error(), tokenReason(claims.error())));
+  TokenClaims verified{claims->value("role", ""), claims->value("sub", ""),
+                       claims->value("session_id", ""), claims->value("email", ""),
+                       claims->at("exp").get<double>()};
+  if (keys.verifiedTokens) keys.verifiedTokens->remember(token, verified);
+  return verified;
+}
+
 }  // namespace
 
 std::string bearerToken(const Request& request) {
@@ -51,18 +69,16 @@ tl::expected<Caller, CallerFailure> resolveCaller(const Request& request, const 
   }
   const std::string token = bearerToken(request);
   if (token.empty() || token == *apiKey) return Caller{};
-  auto claims = verifyJwt(token, keys.jwtSecret, nowSeconds);
-  if (!claims) return tl::unexpected(badToken(claims.error(), tokenReason(claims.error())));
-  const std::string role = claims->value("role", "");
-  if (role == "anon") return Caller{};
-  const std::string sub = claims->value("sub", "");
-  if (role != "authenticated" || sub.empty()) {
+  const auto claims = verifiedClaims(token, keys, nowSeconds);
+  if (!claims) return tl::unexpected(claims.error());
+  if (claims->role == "anon") return Caller{};
+  if (claims->role != "authenticated" || claims->subject.empty()) {
     return tl::unexpected(badToken(JwtFailure::Malformed, "token role or subject is not accepted"));
   }
-  if (keys.accountExists && !keys.accountExists(sub)) {
+  if (keys.accounts && !keys.accounts->exists(claims->subject)) {
     return tl::unexpected(badToken(JwtFailure::Malformed, "user from sub claim no longer exists"));
   }
-  return Caller{true, sub, claims->value("session_id", ""), claims->value("email", "")};
+  return Caller{true, claims->subject, claims->sessionId, claims->email};
 }
 
 Response apiKeyFailureResponse(const CallerFailure& failure) {

@@ -4,12 +4,14 @@
 // account that still exists. Any thread.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 
 #include <tl/expected.hpp>
 
+#include "auth/account_presence.h"
 #include "auth/jwt.h"
+#include "auth/verified_tokens.h"
 #include "http/message.h"
 
 namespace quill::server {
@@ -20,7 +22,9 @@ struct Keys {
   // When set, an access token whose account no longer exists is refused (a removed account's
   // unexpired token must not keep writing). Reads the account store; never called inside a
   // storage transaction.
-  std::function<bool(const std::string& userId)> accountExists;
+  std::shared_ptr<AccountPresence> accounts;
+  // When set, tokens already verified skip the signature check (expiry is still checked).
+  std::shared_ptr<VerifiedTokens> verifiedTokens;
 };
 
 struct Caller {

@@ -1,7 +1,7 @@
 // PostgreSQL engine of the storage interface (libpq): tables created from the registry plus
 // the account tables, in the schema the connection string selects. A small pool of
 // connections; transactions still take turns (one advisory lock per schema), as the interface
-// promises, also between servers sharing the database. Called from the worker pool.
+// promises, also between servers sharing the database. Called from the request threads.
 #pragma once
 
 #include <memory>

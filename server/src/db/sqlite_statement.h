@@ -1,18 +1,43 @@
 // A thin RAII wrapper over one prepared SQLite statement: bind SqlValues by position, step,
-// read columns back as SqlValues. Used only by the SQLite storage engine, under its lock.
+// read columns back as SqlValues; and the per-connection cache that keeps compiled statements
+// for reuse. Used only by the SQLite storage engine, under its connection's lock.
 #pragma once
 
 #include <sqlite3.h>
 
+#include <list>
 #include <string>
+#include <unordered_map>
 
 #include "db/storage.h"
 
 namespace quill::server {
 
+// Compiled statements of one connection, by SQL text, the least recently used dropped past
+// `capacity` (IN lists of different lengths make distinct texts). A statement taken out is
+// absent until given back, so two live statements never share one compiled program.
+class SqliteStatementCache {
+ public:
+  explicit SqliteStatementCache(size_t capacity) : capacity_(capacity) {}
+  ~SqliteStatementCache();
+  SqliteStatementCache(const SqliteStatementCache&) = delete;
+  SqliteStatementCache& operator=(const SqliteStatementCache&) = delete;
+
+  // A cached statement for `sql`, or nullptr when none is kept.
+  sqlite3_stmt* take(const std::string& sql);
+  // Keeps a reset statement for reuse.
+  void give(const std::string& sql, sqlite3_stmt* statement);
+
+ private:
+  size_t capacity_;
+  std::list<std::pair<std::string, sqlite3_stmt*>> recent_;  // most recently given first
+  std::unordered_map<std::string_view, decltype(recent_)::iterator> bySql_;
+};
+
 class SqliteStatement {
  public:
-  SqliteStatement(sqlite3* db, const std::string& sql);
+  // Compiles `sql`, or reuses a compiled copy from `cache` (then handed back on destruction).
+  SqliteStatement(sqlite3* db, const std::string& sql, SqliteStatementCache* cache = nullptr);
   ~SqliteStatement();
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -29,6 +54,8 @@ class SqliteStatement {
   sqlite3* db_;
   sqlite3_stmt* stmt_ = nullptr;
   int nextParam_ = 1;
+  SqliteStatementCache* cache_ = nullptr;
+  std::string sql_;  // kept only when the statement goes back to a cache
 };
 
 // Runs SQL without parameters (DDL, pragmas); throws std::runtime_error on failure.

@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "db/migrations.h"
 #include "db/sqlite_statement.h"
@@ -142,16 +144,23 @@ UserRecord userFromRow(const Row& r) {
 
 class SqliteTransaction : public Transaction {
  public:
-  SqliteTransaction(sqlite3* db, std::unique_lock<std::mutex> lock)
-      : db_(db), lock_(std::move(lock)) {
-    sqliteExec(db_, "BEGIN IMMEDIATE");
+  // `beginStatement`: "BEGIN IMMEDIATE" for the writer, "BEGIN" for a read connection.
+  SqliteTransaction(sqlite3* db, SqliteStatementCache& cache, std::unique_lock<std::mutex> lock,
+                    const char* beginStatement)
+      : db_(db), cache_(cache), lock_(std::move(lock)) {
+    prepare(beginStatement).step();
   }
   ~SqliteTransaction() override {
-    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (done_) return;
+    try {
+      prepare("ROLLBACK").step();
+    } catch (const StorageError&) {
+      // Nothing to undo: the failure that ended the transaction already rolled it back.
+    }
   }
 
   void commit() override {
-    sqliteExec(db_, "COMMIT");
+    prepare("COMMIT").step();
     done_ = true;
   }
 
@@ -164,7 +173,7 @@ class SqliteTransaction : public Transaction {
     sql += " LIMIT ? OFFSET ?";
     params.emplace_back(query.limit.value_or(-1));
     params.emplace_back(query.offset);
-    SqliteStatement statement(db_, sql);
+    SqliteStatement statement = prepare(sql);
     statement.bindAll(params);
     return collect(statement);
   }
@@ -173,7 +182,7 @@ class SqliteTransaction : public Transaction {
     std::vector<SqlValue> params;
     std::string sql = "SELECT count(*) FROM " + sqlIdentifier(table.storageName) + " WHERE ";
     appendPredicate(where, sql, params);
-    SqliteStatement statement(db_, sql);
+    SqliteStatement statement = prepare(sql);
     statement.bindAll(params);
     statement.step();
     return optionalInt(statement.column(0)).value_or(0);
@@ -182,8 +191,8 @@ class SqliteTransaction : public Transaction {
   void insert(const TableDef& table, const Row& row) override {
     std::string placeholders;
     for (size_t i = 0; i < table.columns.size(); ++i) placeholders += i ? ", ?" : "?";
-    SqliteStatement statement(db_, "INSERT INTO " + sqlIdentifier(table.storageName) + " (" +
-                                       columnList(table) + ") VALUES (" + placeholders + ")");
+    SqliteStatement statement = prepare("INSERT INTO " + sqlIdentifier(table.storageName) + " (" +
+                                        columnList(table) + ") VALUES (" + placeholders + ")");
     statement.bindAll(row);
     statement.step();
   }
@@ -200,7 +209,7 @@ class SqliteTransaction : public Transaction {
     sql += " WHERE ";
     appendPredicate(where, sql, params);
     sql += " RETURNING " + columnList(table);
-    SqliteStatement statement(db_, sql);
+    SqliteStatement statement = prepare(sql);
     statement.bindAll(params);
     return collect(statement);
   }
@@ -210,7 +219,7 @@ class SqliteTransaction : public Transaction {
     std::string sql = "DELETE FROM " + sqlIdentifier(table.storageName) + " WHERE ";
     appendPredicate(where, sql, params);
     sql += " RETURNING " + columnList(table);
-    SqliteStatement statement(db_, sql);
+    SqliteStatement statement = prepare(sql);
     statement.bindAll(params);
     return collect(statement);
   }
@@ -227,15 +236,14 @@ class SqliteTransaction : public Transaction {
   }
 
   void insertUser(const UserRecord& u) override {
-    SqliteStatement statement(db_, std::string("INSERT INTO auth_users (") + kUserColumns +
-                                       ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    SqliteStatement statement = prepare(std::string("INSERT INTO auth_users (") + kUserColumns +
+                                        ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     bindUser(statement, u);
     statement.step();
   }
 
   void updateUser(const UserRecord& u) override {
-    SqliteStatement statement(
-        db_,
+    SqliteStatement statement = prepare(
         "UPDATE auth_users SET email = ?, password_hash = ?, email_confirmed_at = ?, "
         "confirmation_sent_at = ?, last_sign_in_at = ?, confirmation_token_hash = ?, "
         "user_metadata = ?, created_at = ?, updated_at = ? WHERE id = ?");
@@ -248,14 +256,14 @@ class SqliteTransaction : public Transaction {
 
   void insertSession(const std::string& sessionId, const std::string& userId,
                      int64_t createdAt) override {
-    SqliteStatement statement(db_,
-                              "INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)");
+    SqliteStatement statement =
+        prepare("INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)");
     statement.bind(sessionId).bind(userId).bind(createdAt);
     statement.step();
   }
 
   bool sessionExists(const std::string& sessionId) override {
-    SqliteStatement statement(db_, "SELECT 1 FROM auth_sessions WHERE id = ?");
+    SqliteStatement statement = prepare("SELECT 1 FROM auth_sessions WHERE id = ?");
     statement.bind(sessionId);
     return statement.step();
   }
@@ -279,9 +287,9 @@ class SqliteTransaction : public Transaction {
   }
 
   std::optional<RefreshTokenRecord> refreshToken(const std::string& tokenHash) override {
-    SqliteStatement statement(db_,
-                              "SELECT token_hash, session_id, user_id, used, created_at "
-                              "FROM auth_refresh_tokens WHERE token_hash = ?");
+    SqliteStatement statement = prepare(
+        "SELECT token_hash, session_id, user_id, used, created_at "
+        "FROM auth_refresh_tokens WHERE token_hash = ?");
     statement.bind(tokenHash);
     if (!statement.step()) return std::nullopt;
     const Row r = statement.row();
@@ -325,17 +333,18 @@ class SqliteTransaction : public Transaction {
 
  private:
   std::optional<UserRecord> userWhere(const char* condition, const std::string& value) {
-    SqliteStatement statement(
-        db_, std::string("SELECT ") + kUserColumns + " FROM auth_users WHERE " + condition);
+    SqliteStatement statement =
+        prepare(std::string("SELECT ") + kUserColumns + " FROM auth_users WHERE " + condition);
     statement.bind(value);
     if (!statement.step()) return std::nullopt;
     return userFromRow(statement.row());
   }
 
   std::optional<FlowState> flowWhere(const char* condition, const std::string& value) {
-    SqliteStatement statement(db_, std::string("SELECT id, user_id, auth_code, code_challenge, "
-                                               "method, created_at, issued_at FROM "
-                                               "auth_flow_states WHERE ") + condition);
+    SqliteStatement statement = prepare(std::string("SELECT id, user_id, auth_code, code_challenge, "
+                                                    "method, created_at, issued_at FROM "
+                                                    "auth_flow_states WHERE ") +
+                                        condition);
     statement.bind(value);
     if (!statement.step()) return std::nullopt;
     const Row r = statement.row();
@@ -349,14 +358,17 @@ class SqliteTransaction : public Transaction {
     s.bind(u.confirmationTokenHash).bind(u.userMetadata).bind(u.createdAt).bind(u.updatedAt);
   }
 
+  SqliteStatement prepare(const std::string& sql) { return SqliteStatement(db_, sql, &cache_); }
+
   void run(const std::string& sql, const std::vector<SqlValue>& params) {
-    SqliteStatement statement(db_, sql);
+    SqliteStatement statement = prepare(sql);
     statement.bindAll(params);
     while (statement.step()) {
     }
   }
 
   sqlite3* db_;
+  SqliteStatementCache& cache_;
   std::unique_lock<std::mutex> lock_;
   bool done_ = false;
 };
@@ -437,43 +449,86 @@ class SqliteSchemaEditor : public SchemaEditor {
   sqlite3* db_;
 };
 
-class SqliteStorage : public Storage {
- public:
-  explicit SqliteStorage(const std::filesystem::path& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
-      const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
+// Compiled statements kept per connection: every fixed statement plus the common query shapes.
+constexpr size_t kCachedStatements = 256;
+
+// One connection to the database file with its compiled statements; a transaction holds
+// `mutex` for as long as it lives.
+struct SqliteConnection {
+  sqlite3* db = nullptr;
+  SqliteStatementCache statements{kCachedStatements};
+  std::mutex mutex;
+
+  SqliteConnection(const std::filesystem::path& file, int flags) {
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+      const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
       throw std::runtime_error("cannot open database " + file.string() + ": " + reason);
     }
+    sqlite3_busy_timeout(db, 5000);
     try {
-      sqlite3_busy_timeout(db_, 5000);
-      sqliteExec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-                      "PRAGMA case_sensitive_like=ON;");
-      sqliteExec(db_, "BEGIN IMMEDIATE");
-      SqliteSchemaEditor editor(db_);
-      migrateSchema(editor);
-      sqliteExec(db_, "COMMIT");
-    } catch (const std::exception& e) {
-      sqlite3_close(db_);
-      throw std::runtime_error("cannot prepare database " + file.string() + ": " + e.what());
+      sqliteExec(db, "PRAGMA case_sensitive_like=ON;");
+    } catch (...) {
+      sqlite3_close(db);
+      throw;
     }
   }
-  ~SqliteStorage() override { sqlite3_close(db_); }
+  // close_v2: the connection goes once the cached statements are finalized, just after.
+  ~SqliteConnection() { sqlite3_close_v2(db); }
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+};
+
+class SqliteStorage : public Storage {
+ public:
+  SqliteStorage(const std::filesystem::path& file, int readers)
+      : writer_(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
+    try {
+      sqliteExec(writer_.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+      sqliteExec(writer_.db, "BEGIN IMMEDIATE");
+      SqliteSchemaEditor editor(writer_.db);
+      migrateSchema(editor);
+      sqliteExec(writer_.db, "COMMIT");
+    } catch (const std::exception& e) {
+      throw std::runtime_error("cannot prepare database " + file.string() + ": " + e.what());
+    }
+    for (int i = 0; i < std::max(1, readers); ++i) {
+      readers_.push_back(std::make_unique<SqliteConnection>(file, SQLITE_OPEN_READONLY));
+    }
+  }
 
   std::unique_ptr<Transaction> begin() override {
-    return std::make_unique<SqliteTransaction>(db_, std::unique_lock<std::mutex>(mutex_));
+    return std::make_unique<SqliteTransaction>(writer_.db, writer_.statements,
+                                               std::unique_lock<std::mutex>(writer_.mutex),
+                                               "BEGIN IMMEDIATE");
+  }
+
+  // A free read connection, else a busy one in turn; in WAL mode they read beside the writer.
+  std::unique_ptr<Transaction> beginRead() override {
+    for (auto& reader : readers_) {
+      std::unique_lock lock(reader->mutex, std::try_to_lock);
+      if (lock) return readTransaction(*reader, std::move(lock));
+    }
+    auto& reader = *readers_[nextReader_++ % readers_.size()];
+    return readTransaction(reader, std::unique_lock<std::mutex>(reader.mutex));
   }
 
  private:
-  sqlite3* db_ = nullptr;
-  std::mutex mutex_;
+  static std::unique_ptr<Transaction> readTransaction(SqliteConnection& reader,
+                                                      std::unique_lock<std::mutex> lock) {
+    return std::make_unique<SqliteTransaction>(reader.db, reader.statements, std::move(lock),
+                                               "BEGIN");
+  }
+
+  SqliteConnection writer_;
+  std::vector<std::unique_ptr<SqliteConnection>> readers_;  // opened read-only
+  std::atomic<size_t> nextReader_{0};
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> openSqliteStorage(const std::filesystem::path& file) {
-  return std::make_unique<SqliteStorage>(file);
+std::unique_ptr<Storage> openSqliteStorage(const std::filesystem::path& file, int readers) {
+  return std::make_unique<SqliteStorage>(file, readers);
 }
 
 }  // namespace quill::server

@@ -192,6 +192,9 @@ class Storage {
   virtual ~Storage() = default;
   // Starts a write transaction; blocks while another one is open.
   virtual std::unique_ptr<Transaction> begin() = 0;
+  // Starts a transaction that only reads (writing through it fails); engines may run it beside
+  // other transactions. It sees every transaction committed before it began.
+  virtual std::unique_ptr<Transaction> beginRead() { return begin(); }
 };
 
 }  // namespace quill::server

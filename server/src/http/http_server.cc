@@ -1,6 +1,8 @@
-// Boost.Beast implementation of HttpServer (see http_server.h). All socket operations run on
-// the single I/O thread; handlers run on the worker pool and post their response back. Upgrade
-// requests become WebSocketSessions.
+// Boost.Beast implementation of HttpServer (see http_server.h). Each thread runs its own
+// io_context and connections are dealt out to them in turn, so a connection's reads, handler
+// calls and writes all happen on one thread, with no hand-off and no locking between them. Slow
+// requests go to their own pool and post the response back. Upgrade requests become
+// WebSocketSessions on the same thread.
 #include "http/http_server.h"
 
 #include <boost/asio.hpp>
@@ -8,11 +10,15 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "http/url.h"
 #include "http/websocket_session.h"
@@ -79,19 +85,26 @@ struct HttpServer::Impl {
 
   Options options;
   Handler handler;
-  asio::io_context io{1};
-  tcp::acceptor acceptor{io};
-  std::unique_ptr<asio::thread_pool> workers;
+  // One event loop per thread (the first also accepts); kept running until stop().
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning;
+  std::optional<tcp::acceptor> acceptor;  // on loops[0]
+  size_t nextLoop = 0;                    // the acceptor's thread only
   std::unique_ptr<asio::thread_pool> slowWorkers;
-  std::thread ioThread;
-  std::unordered_set<std::shared_ptr<Session>> sessions;  // I/O thread only
-  std::unordered_map<WebSocketSession*, std::shared_ptr<WebSocketSession>> webSockets;  // I/O
-  bool stopping = false;                                   // I/O thread only
+  std::vector<std::thread> loopThreads;
+  std::mutex connectionsMutex;  // guards the two sets of live connections below
+  std::unordered_set<std::shared_ptr<Session>> sessions;
+  std::unordered_map<WebSocketSession*, std::shared_ptr<WebSocketSession>> webSockets;
+  std::atomic<bool> stopping{false};
   uint16_t boundPort = 0;
   bool running = false;
 
   void accept();
   void closeAll();
+  void forget(const std::shared_ptr<Session>& session) {
+    std::lock_guard lock(connectionsMutex);
+    sessions.erase(session);
+  }
 };
 
 struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
@@ -101,8 +114,13 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser;
   http::response<http::string_body> response;
   bool busy = false;  // a request is being handled or its response written
+  std::string peer;   // the client's address, read once
 
-  Session(Impl& s, tcp::socket socket) : server(s), stream(std::move(socket)) {}
+  Session(Impl& s, tcp::socket socket) : server(s), stream(std::move(socket)) {
+    beast::error_code ignored;
+    const auto endpoint = stream.socket().remote_endpoint(ignored);
+    if (!ignored) peer = endpoint.address().to_string();
+  }
 
   void read() {
     parser.emplace();
@@ -129,28 +147,26 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
     busy = true;
     if (server.options.upgrade && beast::websocket::is_upgrade(parser->get())) return upgrade();
     auto raw = parser->release();
-    std::string peer = peerAddress();
     const bool keepAlive = raw.keep_alive();
     const unsigned version = raw.version();
-    auto request = toRequest(raw, std::move(peer));
+    auto request = toRequest(raw, peer);
     const bool slow = request && server.options.isSlow && server.options.isSlow(*request);
-    asio::post(slow ? *server.slowWorkers : *server.workers,
-               [self = shared_from_this(), request = std::move(request), keepAlive, version,
-                guard = asio::make_work_guard(server.io)]() mutable {
-                 self->handle(std::move(request), keepAlive, version);
-               });
+    if (!slow) return respond(handle(std::move(request)), keepAlive, version);
+    // The connection's loop keeps running until the answer is back on it.
+    auto home = asio::prefer(stream.get_executor(), asio::execution::outstanding_work.tracked);
+    asio::post(*server.slowWorkers, [self = shared_from_this(), request = std::move(request),
+                                     keepAlive, version, home]() mutable {
+      Response result = self->handle(std::move(request));
+      asio::post(home, [self, result = std::move(result), keepAlive, version]() mutable {
+        self->respond(std::move(result), keepAlive, version);
+      });
+    });
   }
 
-  std::string peerAddress() {
-    beast::error_code ignored;
-    auto endpoint = stream.socket().remote_endpoint(ignored);
-    return ignored ? std::string() : endpoint.address().to_string();
-  }
-
-  // I/O thread: the upgrade handler keeps the connection as a WebSocket or refuses it.
+  // The upgrade handler keeps the connection as a WebSocket or refuses it.
   void upgrade() {
     auto raw = parser->release();
-    const auto request = toRequest(raw, peerAddress());
+    const auto request = toRequest(raw, peer);
     UpgradeResult decision =
         !request ? tl::unexpected(Response::json(400, {{"message", "Malformed request target"}}))
         : server.stopping ? tl::unexpected(Response::json(503, {{"message", "Server is stopping"}}))
@@ -163,14 +179,20 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
     auto socket = std::make_shared<WebSocketSession>(
         std::move(stream), std::move(*decision),
         WebSocketLimits{owner.options.webSocketFrameLimit, owner.options.webSocketQueueLimit},
-        [&owner](WebSocketSession* ended) { owner.webSockets.erase(ended); });
-    owner.webSockets.emplace(socket.get(), socket);
-    owner.sessions.erase(shared_from_this());
+        [&owner](WebSocketSession* ended) {
+          std::lock_guard lock(owner.connectionsMutex);
+          owner.webSockets.erase(ended);
+        });
+    {
+      std::lock_guard lock(owner.connectionsMutex);
+      owner.webSockets.emplace(socket.get(), socket);
+      owner.sessions.erase(shared_from_this());
+    }
     socket->start(std::move(raw));
   }
 
-  // Worker thread: runs the handler, then hands the response to the I/O thread.
-  void handle(std::optional<Request> request, bool keepAlive, unsigned version) {
+  // Runs the handler (on the connection's thread, or on the slow pool) and logs the request.
+  Response handle(std::optional<Request> request) {
     const auto started = std::chrono::steady_clock::now();
     Response result;
     if (!request) {
@@ -198,10 +220,12 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
           std::chrono::steady_clock::now() - started);
       server.options.log(logLine(*request, result.status, elapsed.count()));
     }
-    asio::post(server.io, [self = shared_from_this(), result = std::move(result), keepAlive,
-                           version]() mutable {
-      self->write(std::move(result), keepAlive && !self->server.stopping, version);
-    });
+    return result;
+  }
+
+  // On the connection's thread.
+  void respond(Response result, bool keepAlive, unsigned version) {
+    write(std::move(result), keepAlive && !server.stopping, version);
   }
 
   void write(Response result, bool keepAlive, unsigned version) {
@@ -218,35 +242,53 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
     beast::error_code ignored;
     stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream.socket().close(ignored);
-    server.sessions.erase(shared_from_this());
+    server.forget(shared_from_this());
   }
 };
 
 void HttpServer::Impl::accept() {
-  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+  asio::io_context& home = *loops[nextLoop++ % loops.size()];
+  acceptor->async_accept(home, [this](beast::error_code ec, tcp::socket socket) {
     if (ec || stopping) return;
     auto session = std::make_shared<Session>(*this, std::move(socket));
-    sessions.insert(session);
-    session->read();
+    {
+      std::lock_guard lock(connectionsMutex);
+      sessions.insert(session);
+    }
+    asio::dispatch(session->stream.get_executor(), [session] { session->read(); });
     accept();
   });
 }
 
+// On the acceptor's thread; each connection is closed on its own thread.
 void HttpServer::Impl::closeAll() {
   stopping = true;
   beast::error_code ignored;
-  acceptor.close(ignored);
-  auto snapshot = sessions;
-  for (const auto& session : snapshot) {
-    if (!session->busy) session->close();
+  acceptor->close(ignored);
+  std::unordered_set<std::shared_ptr<Session>> snapshot;
+  std::vector<std::shared_ptr<WebSocketSession>> sockets;
+  {
+    std::lock_guard lock(connectionsMutex);
+    snapshot = sessions;
+    for (const auto& [raw, socket] : webSockets) sockets.push_back(socket);
   }
-  auto sockets = webSockets;
-  for (const auto& [raw, socket] : sockets) socket->shutdown();
+  for (const auto& session : snapshot) {
+    asio::dispatch(session->stream.get_executor(), [session] {
+      if (!session->busy) session->close();
+    });
+  }
+  for (const auto& socket : sockets) socket->shutdown();
 }
 
 HttpServer::HttpServer(Options options, Handler handler) : impl_(std::make_unique<Impl>()) {
-  impl_->options = std::move(options);
-  impl_->handler = std::move(handler);
+  Impl& s = *impl_;
+  s.options = std::move(options);
+  s.handler = std::move(handler);
+  for (int i = 0; i < std::max(2, s.options.workerThreads); ++i) {
+    s.loops.push_back(std::make_unique<asio::io_context>(1));
+    s.keepRunning.push_back(asio::make_work_guard(*s.loops.back()));
+  }
+  s.acceptor.emplace(*s.loops.front());
 }
 
 HttpServer::~HttpServer() { stop(); }
@@ -257,24 +299,23 @@ void HttpServer::bind() {
   const auto address = asio::ip::make_address(s.options.host, ec);
   if (ec) throw std::runtime_error("invalid listen address '" + s.options.host + "'");
   const tcp::endpoint endpoint{address, s.options.port};
-  s.acceptor.open(endpoint.protocol(), ec);
-  if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) s.acceptor.bind(endpoint, ec);
-  if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  s.acceptor->open(endpoint.protocol(), ec);
+  if (!ec) s.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) s.acceptor->bind(endpoint, ec);
+  if (!ec) s.acceptor->listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
     throw std::runtime_error("cannot listen on " + s.options.host + ":" +
                              std::to_string(s.options.port) + ": " + ec.message());
   }
-  s.boundPort = s.acceptor.local_endpoint().port();
+  s.boundPort = s.acceptor->local_endpoint().port();
 }
 
 void HttpServer::start() {
   Impl& s = *impl_;
-  s.workers = std::make_unique<asio::thread_pool>(std::max(2, s.options.workerThreads));
   s.slowWorkers = std::make_unique<asio::thread_pool>(std::max(1, s.options.slowWorkerThreads));
   s.accept();
   s.running = true;
-  s.ioThread = std::thread([&s] { s.io.run(); });
+  for (auto& loop : s.loops) s.loopThreads.emplace_back([&loop = *loop] { loop.run(); });
 }
 
 uint16_t HttpServer::port() const { return impl_->boundPort; }
@@ -283,9 +324,10 @@ void HttpServer::stop() {
   Impl& s = *impl_;
   if (!s.running) return;
   s.running = false;
-  asio::post(s.io, [&s] { s.closeAll(); });
-  s.ioThread.join();
-  s.workers->join();
+  asio::post(*s.loops.front(), [&s] { s.closeAll(); });
+  s.keepRunning.clear();  // each loop ends once its connections are closed
+  for (auto& thread : s.loopThreads) thread.join();
+  s.loopThreads.clear();
   s.slowWorkers->join();
 }
 

@@ -1,6 +1,6 @@
 // The server's own view of one HTTP exchange: a decoded request and the response a handler
 // builds. Keeps Boost.Beast out of every handler (only http_server.cc sees Beast). Handlers run
-// on the worker pool; a Request is read-only there.
+// on the request threads; a Request is read-only there.
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,7 @@
 // WebSockets as handlers see them (Beast stays inside http/): the peer a handler sends to, the
 // listener that receives a socket's events, and the upgrade decision the HTTP server asks for.
-// Peers may be used from any thread; listeners are called on the HTTP server's I/O thread.
+// Peers may be used from any thread. A socket's listener is called on that connection's strand,
+// one event at a time; listeners of different sockets may run at once on different threads.
 #pragma once
 
 #include <cstdint>

@@ -75,7 +75,10 @@ void WebSocketSession::close(uint16_t code, std::string reason) {
 }
 
 void WebSocketSession::shutdown() {
-  requestClose(websocket::close_reason(websocket::close_code::going_away, "server shutting down"));
+  asio::post(executor_, [self = shared_from_this()] {
+    self->requestClose(
+        websocket::close_reason(websocket::close_code::going_away, "server shutting down"));
+  });
 }
 
 void WebSocketSession::queue(Frame frame) {

@@ -1,6 +1,7 @@
 // WebSocketSession: one accepted WebSocket (Boost.Beast) behind the WebSocketPeer interface:
 // a read loop feeding the listener, a bounded outgoing queue, the close handshake. Created by
-// HttpServer on its I/O thread; every socket operation runs there, send/close post to it.
+// HttpServer on the connection's strand; every socket operation runs on that strand, and
+// send/close/shutdown post to it from any thread.
 #pragma once
 
 #include <boost/asio.hpp>
@@ -31,9 +32,9 @@ class WebSocketSession : public WebSocketPeer,
   WebSocketSession(boost::beast::tcp_stream stream, std::shared_ptr<WebSocketListener> listener,
                    WebSocketLimits limits, Ended ended);
 
-  // I/O thread: answers the upgrade request, then reads until the connection ends.
+  // Connection strand: answers the upgrade request, then reads until the connection ends.
   void start(boost::beast::http::request<boost::beast::http::string_body> upgrade);
-  // I/O thread: server shutdown; a close frame "going away" after the queued frames.
+  // Any thread: server shutdown; a close frame "going away" after the queued frames.
   void shutdown();
 
   void send(std::string data, bool binary) override;
@@ -60,7 +61,7 @@ class WebSocketSession : public WebSocketPeer,
   Ended ended_;
   std::atomic<size_t> queuedBytes_{0};                // any thread
   std::atomic<bool> overflowed_{false};               // any thread
-  std::deque<Frame> outgoing_;                        // I/O thread only, from here on
+  std::deque<Frame> outgoing_;                        // connection strand only, from here on
   bool opened_ = false;
   bool writing_ = false;
   bool closing_ = false;

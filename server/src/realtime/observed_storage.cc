@@ -122,4 +122,8 @@ std::unique_ptr<Transaction> ObservedStorage::begin() {
   return std::make_unique<ObservedTransaction>(engine_->begin(), feed_);
 }
 
+std::unique_ptr<Transaction> ObservedStorage::beginRead() {
+  return std::make_unique<ObservedTransaction>(engine_->beginRead(), feed_);
+}
+
 }  // namespace quill::server

@@ -18,6 +18,7 @@ class ObservedStorage : public Storage {
   // `feed` must outlive this storage.
   ObservedStorage(std::unique_ptr<Storage> engine, ChangeFeed& feed);
   std::unique_ptr<Transaction> begin() override;
+  std::unique_ptr<Transaction> beginRead() override;
 
  private:
   std::unique_ptr<Storage> engine_;

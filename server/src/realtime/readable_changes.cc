@@ -49,7 +49,7 @@ ReadAnswers readableChanges(Storage& storage, const CommittedChanges& committed,
   }
   ReadAnswers yes;
   try {
-    auto tx = storage.begin();  // never committed: rolled back when it goes out of scope
+    auto tx = storage.beginRead();  // never committed: rolled back when it goes out of scope
     for (const auto& [tableAndUser, changes] : byTableAndUser) {
       const auto& [table, userId] = tableAndUser;
       std::vector<SqlValue> keys;

@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-// Connects one accepted socket to the hub; called on the HTTP I/O thread, in order.
+// Connects one accepted socket to the hub; called on the socket's connection thread, in order.
 class HubListener : public WebSocketListener {
  public:
   HubListener(RealtimeHub& hub, Serializer serializer) : hub_(hub), serializer_(serializer) {}

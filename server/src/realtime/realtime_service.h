@@ -1,7 +1,7 @@
 // RealtimeService: the /realtime/v1 endpoints. It accepts WebSocket upgrades at /websocket
 // (valid apikey, vsn 1.0.0 or 2.0.0) and connects each socket to the hub, serves
 // POST /api/broadcast, and feeds the storage's committed changes to the hub. Upgrades are
-// decided on the HTTP I/O thread, REST calls on workers; owned by the Server.
+// decided on the connection's thread, REST calls on request threads; owned by the Server.
 #pragma once
 
 #include <string_view>

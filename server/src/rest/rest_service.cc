@@ -141,7 +141,7 @@ RestResult<bool> applyRangeHeader(Call& call) {
 
 Response read(Storage& storage, Call& call) {
   if (auto ranged = applyRangeHeader(call); !ranged) return restErrorResponse(ranged.error());
-  auto tx = storage.begin();
+  auto tx = storage.beginRead();
   const Predicate where =
       Predicate::all({readableRows(call.table, call.caller, call.query), call.query.where});
   const auto rows =

@@ -24,6 +24,7 @@ struct RpcCall {
   const json& args;
   Transaction& tx;
   StorageService* objects;
+  AccountPresence* accounts;          // told when the caller's account is removed; may be null
   std::function<void()> afterCommit;  // work that must wait until the rows are committed
 };
 
@@ -162,11 +163,11 @@ RestResult<Response> deleteUserAccount(RpcCall& call) {
   // Grants others made to the removed account go too: nothing may point at a missing user.
   call.tx.remove(*findTable("shares"), equals("shared_with_user_id", call.caller.userId));
   call.tx.deleteUser(call.caller.userId);
-  if (call.objects) {
-    call.afterCommit = [objects = call.objects, userId = call.caller.userId] {
-      removeAccountFiles(*objects, userId);
-    };
-  }
+  call.afterCommit = [objects = call.objects, accounts = call.accounts,
+                      userId = call.caller.userId] {
+    if (accounts) accounts->forget(userId);
+    if (objects) removeAccountFiles(*objects, userId);
+  };
   return Response::empty(204);
 }
 
@@ -228,7 +229,7 @@ std::optional<Response> RpcService::handle(const Request& request, std::string_v
         restError(403, "42501", "permission denied for function " + std::string(function))
             .value());
   }
-  RpcCall call{*caller, *args, *tx, objects_, {}};
+  RpcCall call{*caller, *args, *tx, objects_, keys_.accounts.get(), {}};
   auto response = found->second.run(call);
   if (!response) return restErrorResponse(response.error());
   tx->commit();

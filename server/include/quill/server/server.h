@@ -19,7 +19,7 @@ struct ServerConfig {
                                     // empty: SQLite file quill.db in dataDir
   bool autoConfirm = false;         // sign-up returns a session at once
   std::string jwtSecret;            // empty: generated once and kept in dataDir (0600)
-  int threads = 2;                  // request workers (at least 2; one I/O thread besides)
+  int threads = 2;                  // request threads (at least 2), also SQLite read connections
   std::string siteUrl;              // where e-mail links land when redirect_to is not allowed
   std::string publicUrl;            // base of links in mails; empty: url()
   bool logRequests = false;         // one structured line per request on stderr (no secrets)
