@@ -3,51 +3,56 @@
 
 namespace quill::server {
 
-SqliteStatementCache::~SqliteStatementCache() {
-  for (auto& [sql, statement] : recent_) sqlite3_finalize(statement);
-}
+namespace {
 
-sqlite3_stmt* SqliteStatementCache::take(const std::string& sql) {
-  const auto found = bySql_.find(sql);
-  if (found == bySql_.end()) return nullptr;
-  sqlite3_stmt* statement = found->second->second;
-  const auto entry = found->second;
-  bySql_.erase(found);
-  recent_.erase(entry);
+sqlite3_stmt* compile(sqlite3* db, const std::string& sql, unsigned flags) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), flags, &statement,
+                         nullptr) != SQLITE_OK) {
+    throw StorageError(StorageError::Kind::Other,
+                       std::string("cannot prepare statement: ") + sqlite3_errmsg(db));
+  }
   return statement;
 }
 
-void SqliteStatementCache::give(const std::string& sql, sqlite3_stmt* statement) {
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (bySql_.count(sql)) {  // an equal statement came back first
-    sqlite3_finalize(statement);
-    return;
+}  // namespace
+
+SqliteStatementCache::~SqliteStatementCache() {
+  for (auto& entry : recent_) sqlite3_finalize(entry.statement);
+}
+
+SqliteStatementCache::Entry* SqliteStatementCache::take(sqlite3* db, const std::string& sql) {
+  if (const auto found = bySql_.find(sql); found != bySql_.end()) {
+    if (found->second->inUse) return nullptr;
+    recent_.splice(recent_.begin(), recent_, found->second);
+    recent_.front().inUse = true;
+    return &recent_.front();
   }
-  recent_.emplace_front(sql, statement);
-  bySql_.emplace(recent_.front().first, recent_.begin());
-  if (recent_.size() > capacity_) {
-    bySql_.erase(recent_.back().first);
-    sqlite3_finalize(recent_.back().second);
+  recent_.push_front(Entry{sql, compile(db, sql, SQLITE_PREPARE_PERSISTENT), true});
+  bySql_.emplace(recent_.front().sql, recent_.begin());
+  while (recent_.size() > capacity_ && !recent_.back().inUse) {
+    bySql_.erase(recent_.back().sql);
+    sqlite3_finalize(recent_.back().statement);
     recent_.pop_back();
   }
+  return &recent_.front();
+}
+
+void SqliteStatementCache::give(Entry* entry) {
+  sqlite3_reset(entry->statement);
+  sqlite3_clear_bindings(entry->statement);
+  entry->inUse = false;
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, const std::string& sql, SqliteStatementCache* cache)
     : db_(db), cache_(cache) {
-  if (cache_) stmt_ = cache_->take(sql);
-  if (!stmt_ &&
-      sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
-                         cache_ ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, nullptr) != SQLITE_OK) {
-    throw StorageError(StorageError::Kind::Other,
-                       std::string("cannot prepare statement: ") + sqlite3_errmsg(db));
-  }
-  if (cache_) sql_ = sql;
+  if (cache_) kept_ = cache_->take(db, sql);
+  stmt_ = kept_ ? kept_->statement : compile(db, sql, 0);
 }
 
 SqliteStatement::~SqliteStatement() {
-  if (cache_) {
-    cache_->give(sql_, stmt_);
+  if (kept_) {
+    cache_->give(kept_);
   } else {
     sqlite3_finalize(stmt_);
   }

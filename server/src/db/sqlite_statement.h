@@ -14,24 +14,31 @@
 namespace quill::server {
 
 // Compiled statements of one connection, by SQL text, the least recently used dropped past
-// `capacity` (IN lists of different lengths make distinct texts). A statement taken out is
-// absent until given back, so two live statements never share one compiled program.
+// `capacity` (IN lists of different lengths make distinct texts). A kept statement serves one
+// user at a time; a second user of the same text at once gets a statement of its own.
 class SqliteStatementCache {
  public:
+  struct Entry {
+    std::string sql;
+    sqlite3_stmt* statement = nullptr;
+    bool inUse = false;
+  };
+
   explicit SqliteStatementCache(size_t capacity) : capacity_(capacity) {}
   ~SqliteStatementCache();
   SqliteStatementCache(const SqliteStatementCache&) = delete;
   SqliteStatementCache& operator=(const SqliteStatementCache&) = delete;
 
-  // A cached statement for `sql`, or nullptr when none is kept.
-  sqlite3_stmt* take(const std::string& sql);
-  // Keeps a reset statement for reuse.
-  void give(const std::string& sql, sqlite3_stmt* statement);
+  // The kept statement for `sql` (compiled now if new), marked in use; nullptr when it is in use
+  // already. Throws StorageError when `sql` does not compile.
+  Entry* take(sqlite3* db, const std::string& sql);
+  // Resets the statement and frees it for the next user.
+  void give(Entry* entry);
 
  private:
   size_t capacity_;
-  std::list<std::pair<std::string, sqlite3_stmt*>> recent_;  // most recently given first
-  std::unordered_map<std::string_view, decltype(recent_)::iterator> bySql_;
+  std::list<Entry> recent_;  // most recently taken first
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> bySql_;
 };
 
 class SqliteStatement {
@@ -55,7 +62,7 @@ class SqliteStatement {
   sqlite3_stmt* stmt_ = nullptr;
   int nextParam_ = 1;
   SqliteStatementCache* cache_ = nullptr;
-  std::string sql_;  // kept only when the statement goes back to a cache
+  SqliteStatementCache::Entry* kept_ = nullptr;  // the cache's statement, when it lent one
 };
 
 // Runs SQL without parameters (DDL, pragmas); throws std::runtime_error on failure.

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -71,11 +72,18 @@ http::response<http::string_body> toBeast(Response response, unsigned version, b
   return raw;
 }
 
+// A JSON string literal (quotes and escapes; invalid UTF-8 replaced).
+std::string jsonText(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// One request's log line, written by hand: it is built for every request.
 std::string logLine(const Request& request, int status, int64_t micros) {
-  nlohmann::json line = {{"level", "info"}, {"event", "request"}, {"method", request.method},
-                         {"path", request.path}, {"status", status},
-                         {"ms", static_cast<double>(micros) / 1000.0}, {"peer", request.peer}};
-  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  char ms[32];
+  std::snprintf(ms, sizeof ms, "%.3f", static_cast<double>(micros) / 1000.0);
+  return R"({"event":"request","level":"info","method":)" + jsonText(request.method) +
+         R"(,"ms":)" + ms + R"(,"path":)" + jsonText(request.path) + R"(,"peer":)" +
+         jsonText(request.peer) + R"(,"status":)" + std::to_string(status) + "}";
 }
 
 }  // namespace
