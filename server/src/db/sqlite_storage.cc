@@ -15,13 +15,19 @@
 namespace quill::server {
 namespace {
 
-std::string sqlIdentifier(std::string_view identifier) {
-  std::string out = "\"";
+void appendIdentifier(std::string& out, std::string_view identifier) {
+  out += '"';
   for (char ch : identifier) {
     out += ch;
     if (ch == '"') out += '"';
   }
-  return out + "\"";
+  out += '"';
+}
+
+std::string sqlIdentifier(std::string_view identifier) {
+  std::string out;
+  appendIdentifier(out, identifier);
+  return out;
 }
 
 std::string_view sqliteType(ColumnType type) {
@@ -34,7 +40,11 @@ std::string_view sqliteType(ColumnType type) {
 
 std::string columnList(const TableDef& table) {
   std::string out;
-  for (const auto& c : table.columns) out += (out.empty() ? "" : ", ") + sqlIdentifier(c.name);
+  out.reserve(table.columns.size() * 16);
+  for (const auto& c : table.columns) {
+    if (!out.empty()) out += ", ";
+    appendIdentifier(out, c.name);
+  }
   return out;
 }
 
@@ -44,7 +54,10 @@ void appendPredicate(const Predicate& p, std::string& sql, std::vector<SqlValue>
 void appendCondition(const Condition& c, std::string& sql, std::vector<SqlValue>& params) {
   const std::string col = sqlIdentifier(c.column);
   auto binary = [&](std::string_view op) {
-    sql += col + " " + std::string(op) + " ?";
+    sql += col;
+    sql += ' ';
+    sql += op;
+    sql += " ?";
     params.push_back(c.values.at(0));
   };
   switch (c.op) {
@@ -85,8 +98,12 @@ void appendPredicate(const Predicate& p, std::string& sql, std::vector<SqlValue>
   if (p.kind == Predicate::Kind::Condition) {
     appendCondition(p.condition, sql, params);
   } else if (p.kind == Predicate::Kind::InSelect) {
-    sql += sqlIdentifier(p.condition.column) + " IN (SELECT " + sqlIdentifier(p.selectColumn) +
-           " FROM " + sqlIdentifier(p.selectTable) + " WHERE ";
+    appendIdentifier(sql, p.condition.column);
+    sql += " IN (SELECT ";
+    appendIdentifier(sql, p.selectColumn);
+    sql += " FROM ";
+    appendIdentifier(sql, p.selectTable);
+    sql += " WHERE ";
     appendPredicate(p.children.at(0), sql, params);
     sql += ")";
   } else if (p.children.empty()) {
@@ -166,8 +183,13 @@ class SqliteTransaction : public Transaction {
 
   std::vector<Row> select(const TableDef& table, const RowQuery& query) override {
     std::vector<SqlValue> params;
-    std::string sql = "SELECT " + columnList(table) + " FROM " + sqlIdentifier(table.storageName) +
-                      " WHERE ";
+    std::string sql;
+    sql.reserve(1024);
+    sql += "SELECT ";
+    sql += columnList(table);
+    sql += " FROM ";
+    appendIdentifier(sql, table.storageName);
+    sql += " WHERE ";
     appendPredicate(query.where, sql, params);
     sql += orderClause(query.order);
     sql += " LIMIT ? OFFSET ?";
@@ -453,14 +475,15 @@ class SqliteSchemaEditor : public SchemaEditor {
 constexpr size_t kCachedStatements = 256;
 
 // One connection to the database file with its compiled statements; a transaction holds
-// `mutex` for as long as it lives.
+// `mutex` for as long as it lives. That mutex is the only guard a connection needs, so SQLite's
+// own per-connection mutex is left out (NOMUTEX).
 struct SqliteConnection {
   sqlite3* db = nullptr;
   SqliteStatementCache statements{kCachedStatements};
   std::mutex mutex;
 
   SqliteConnection(const std::filesystem::path& file, int flags) {
-    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
       sqlite3_close(db);
       throw std::runtime_error("cannot open database " + file.string() + ": " + reason);
@@ -528,6 +551,10 @@ class SqliteStorage : public Storage {
 }  // namespace
 
 std::unique_ptr<Storage> openSqliteStorage(const std::filesystem::path& file, int readers) {
+  // Memory statistics take a process-wide mutex on every allocation; nothing here reads them.
+  // Only possible before SQLite first initialises; later calls are refused and harmless.
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   return std::make_unique<SqliteStorage>(file, readers);
 }
 
