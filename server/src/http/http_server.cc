@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "http/url.h"
+#include "util/json_text.h"
 #include "http/websocket_session.h"
 
 namespace quill::server {
@@ -72,18 +73,20 @@ http::response<http::string_body> toBeast(Response response, unsigned version, b
   return raw;
 }
 
-// A JSON string literal (quotes and escapes; invalid UTF-8 replaced).
-std::string jsonText(const std::string& text) {
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// One request's log line, written by hand: it is built for every request.
+// One request's log line, written straight as text: it is built for every request.
 std::string logLine(const Request& request, int status, int64_t micros) {
   char ms[32];
   std::snprintf(ms, sizeof ms, "%.3f", static_cast<double>(micros) / 1000.0);
-  return R"({"event":"request","level":"info","method":)" + jsonText(request.method) +
-         R"(,"ms":)" + ms + R"(,"path":)" + jsonText(request.path) + R"(,"peer":)" +
-         jsonText(request.peer) + R"(,"status":)" + std::to_string(status) + "}";
+  std::string line = R"({"event":"request","level":"info","method":)";
+  appendJsonString(line, request.method);
+  line += R"(,"ms":)";
+  line += ms;
+  line += R"(,"path":)";
+  appendJsonString(line, request.path);
+  line += R"(,"peer":)";
+  appendJsonString(line, request.peer);
+  line += R"(,"status":)" + std::to_string(status) + "}";
+  return line;
 }
 
 }  // namespace

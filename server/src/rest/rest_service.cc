@@ -11,6 +11,7 @@
 #include "rest/values.h"
 #include "rest/visibility.h"
 #include "secrets/secret_columns.h"
+#include "util/json_text.h"
 #include "util/time.h"
 
 namespace quill::server {
@@ -62,16 +63,35 @@ bool ownerChangeAllowed(Transaction& tx, const Call& call, const Assignments& ch
 }
 
 // Rows as JSON objects whose keys follow the select list (PostgREST keeps column order).
-nlohmann::ordered_json renderRows(const Call& call, const std::vector<Row>& rows) {
-  nlohmann::ordered_json out = nlohmann::ordered_json::array();
-  for (const auto& row : rows) {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const auto& item : call.query.select) {
-      object[item.outputName] = renderValue(*item.column,
-                                            row[call.table.columnIndex(item.column->name)]);
+// The rows as JSON text: an array of objects, or the one object when a single one was asked for.
+// A name the select list gives twice keeps its first place and its last value.
+std::string renderRows(const Call& call, const std::vector<Row>& rows) {
+  std::vector<std::pair<const std::string*, size_t>> fields;  // output name, column index
+  for (const auto& item : call.query.select) {
+    const size_t index = call.table.columnIndex(item.column->name);
+    const auto same = std::find_if(fields.begin(), fields.end(),
+                                   [&](const auto& f) { return *f.first == item.outputName; });
+    if (same != fields.end()) {
+      same->second = index;
+    } else {
+      fields.emplace_back(&item.outputName, index);
     }
-    out.push_back(std::move(object));
   }
+  std::string out;
+  out.reserve(64 + rows.size() * 256);
+  if (!call.singular) out += '[';
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r) out += ',';
+    out += '{';
+    for (size_t f = 0; f < fields.size(); ++f) {
+      if (f) out += ',';
+      appendJsonString(out, *fields[f].first);
+      out += ':';
+      appendRenderedValue(out, call.table.columns[fields[f].second], rows[r][fields[f].second]);
+    }
+    out += '}';
+  }
+  if (!call.singular) out += ']';
   return out;
 }
 
@@ -80,12 +100,11 @@ tl::unexpected<RestError> singularMismatch(size_t rows) {
                    "The result contains " + std::to_string(rows) + " rows");
 }
 
-// The body for rows: an array, or the single object when asked for.
-Response rowsResponse(const Call& call, int status, const nlohmann::ordered_json& rows) {
+// The body for rows: an array, or the single object when asked for (exactly one row then).
+Response rowsResponse(const Call& call, int status, const std::vector<Row>& rows) {
   Response r;
   r.status = status;
-  r.body = (call.singular ? rows.at(0) : rows)
-               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  r.body = renderRows(call, rows);
   r.setHeader("Content-Type", call.singular ? std::string(kObjectMime) + "; charset=utf-8"
                                             : "application/json; charset=utf-8");
   return r;
@@ -100,8 +119,7 @@ std::string writeRange(const Call& call, size_t affected, bool windowed) {
 
 Response writeResponse(const Call& call, int status, const std::vector<Row>& rows,
                        const std::string& range) {
-  Response r = call.prefer.returnMode == "representation" ? rowsResponse(call, status,
-                                                                         renderRows(call, rows))
+  Response r = call.prefer.returnMode == "representation" ? rowsResponse(call, status, rows)
                                                           : Response::empty(status);
   r.setHeader("Content-Range", range);
   if (!call.prefer.applied.empty()) r.setHeader("Preference-Applied", call.prefer.applied);
@@ -160,7 +178,7 @@ Response read(Storage& storage, Call& call) {
   }
   const std::string totalText = total ? std::to_string(*total) : "*";
   const int status = total && static_cast<int64_t>(rows.size()) < *total ? 206 : 200;
-  Response r = rowsResponse(call, status, renderRows(call, rows));
+  Response r = rowsResponse(call, status, rows);
   r.setHeader("Content-Range", rows.empty() ? "*/" + totalText
                                             : std::to_string(first) + "-" +
                                                   std::to_string(first + rows.size() - 1) + "/" +

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "util/json_text.h"
 #include "util/random.h"
 #include "util/time.h"
 
@@ -102,6 +103,21 @@ Row rowWithDefaults(const TableDef& table, const Assignments& values) {
   for (size_t i = 0; i < row.size(); ++i) row[i] = defaultValue(table.columns[i]);
   for (const auto& [name, value] : values) row.at(table.columnIndex(name)) = value;
   return row;
+}
+
+void appendRenderedValue(std::string& out, const ColumnDef& column, const SqlValue& value) {
+  const auto* text = std::get_if<std::string>(&value);
+  if (!text || column.secret) {
+    out += renderValue(column, value).dump();  // null, numbers, booleans, the "set" flag
+    return;
+  }
+  if (column.type != ColumnType::Json) return appendJsonString(out, *text);
+  // Stored JSON is written back as it is when it parses; text that does not is a string.
+  if (json::accept(*text)) {
+    out += *text;
+  } else {
+    appendJsonString(out, *text);
+  }
 }
 
 json renderValue(const ColumnDef& column, const SqlValue& value) {

@@ -20,5 +20,8 @@ SqlValue defaultValue(const ColumnDef& column);
 Row rowWithDefaults(const TableDef& table, const Assignments& values);
 // The JSON of a stored value; a secret column renders as true when set, null when not.
 nlohmann::json renderValue(const ColumnDef& column, const SqlValue& value);
+// The same JSON appended as text to `out`, without building a JSON value first (the row
+// responses of every read).
+void appendRenderedValue(std::string& out, const ColumnDef& column, const SqlValue& value);
 
 }  // namespace quill::server
