@@ -16,6 +16,7 @@
 #include "db/sqlite_storage.h"
 #include "http/http_server.h"
 #include "realtime/observed_storage.h"
+#include "realtime/peer_fanout.h"
 #include "realtime/realtime_service.h"
 #include "rest/rest_service.h"
 #include "rpc/rpc_service.h"
@@ -65,6 +66,7 @@ bool underPrefix(std::string_view path, std::string_view prefix) {
 struct Server::Impl {
   ServerConfig config;
   ChangeFeed changes;  // committed writes, for realtime; outlives the storage that feeds it
+  std::unique_ptr<PeerFanout> fanout;  // PostgreSQL only: realtime across instances
   std::unique_ptr<Storage> storage;
   std::unique_ptr<AuthService> auth;
   std::unique_ptr<RestService> rest;
@@ -125,10 +127,17 @@ void Server::start() {
   s.keys.jwtSecret = s.config.jwtSecret.empty() ? loadOrCreateSecretFile(dir / "jwt-secret")
                                                 : s.config.jwtSecret;
   s.keys.anonKey = loadOrCreateAnonKey(dir / "anon-key", s.keys.jwtSecret);
-  s.storage = std::make_unique<ObservedStorage>(
-      s.config.database.empty() ? openSqliteStorage(dir / "quill.db", s.config.threads)
-                                : openPostgresStorage(s.config.database, s.config.threads),
-      s.changes);
+  if (s.config.database.empty()) {
+    s.storage = std::make_unique<ObservedStorage>(openSqliteStorage(dir / "quill.db", s.config.threads),
+                                                  s.changes);
+  } else {
+    s.fanout = std::make_unique<PeerFanout>(s.config.database);
+    s.storage = std::make_unique<ObservedStorage>(
+        openPostgresStorage(s.config.database, s.config.threads), s.changes,
+        [fanout = s.fanout.get()](Transaction& engine, const std::vector<RowChange>& changes) {
+          fanout->announce(engine, changes);
+        });
+  }
   s.keys.accounts = std::make_shared<AccountPresence>(
       [storage = s.storage.get()](const std::string& userId) {
         return storage->beginRead()->userById(userId).has_value();
@@ -164,7 +173,8 @@ void Server::start() {
   s.rest = std::make_unique<RestService>(*s.storage, s.keys, loadSecretBox(dir));
   s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
   s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails, s.objects.get());
-  s.realtime = std::make_unique<RealtimeService>(s.keys, s.changes, *s.storage);
+  s.realtime = std::make_unique<RealtimeService>(s.keys, s.changes, *s.storage, s.fanout.get(),
+                                                 logLine);
   s.auth = std::make_unique<AuthService>(
       *s.storage, s.keys,
       authOptionsOf(s.config, dir, s.config.publicUrl.empty() ? url() : s.config.publicUrl,
@@ -199,6 +209,7 @@ void Server::stop() {
   s.rpc.reset();
   s.auth.reset();
   s.storage.reset();
+  s.fanout.reset();
   s.log.reset();
   s.stopped.notify_all();
 }

@@ -3,6 +3,8 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <charconv>
 #include <memory>
 #include <stdexcept>
@@ -105,6 +107,29 @@ bool PgConnection::ensureHealthy() {
   if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE) return true;
   PQreset(conn_);
   return PQstatus(conn_) == CONNECTION_OK;
+}
+
+void PgConnection::listen(const std::string& channel) { script("LISTEN " + pgIdentifier(channel)); }
+
+std::vector<std::string> PgConnection::awaitNotifications(std::chrono::milliseconds timeout,
+                                                          int wakeFd) {
+  std::vector<std::string> payloads;
+  const auto collect = [&] {
+    if (!PQconsumeInput(conn_)) {
+      throw std::runtime_error(std::string("PostgreSQL connection lost: ") + PQerrorMessage(conn_));
+    }
+    while (PGnotify* note = PQnotifies(conn_)) {
+      payloads.emplace_back(note->extra);
+      PQfreemem(note);
+    }
+  };
+  collect();
+  if (!payloads.empty()) return payloads;
+  pollfd fds[2] = {{PQsocket(conn_), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  if (fds[0].fd < 0) throw std::runtime_error("PostgreSQL connection lost: no socket");
+  const int ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
+  if (ready > 0 && fds[0].revents != 0) collect();
+  return payloads;
 }
 
 std::string pgIdentifier(std::string_view identifier) {

@@ -4,6 +4,7 @@
 // thread at a time: the pool in postgres_storage.cc hands it to a single transaction.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class PgConnection {
   void script(const std::string& sql);
   // True while the connection is usable; reconnects once when it is not.
   bool ensureHealthy();
+
+  // Subscribes this connection to `channel` (LISTEN); its notifications then queue here.
+  void listen(const std::string& channel);
+  // The payloads of the notifications that arrived, waiting up to `timeout` for the first one;
+  // returns early (maybe with none) when `wakeFd` (when >= 0) becomes readable. Throws
+  // std::runtime_error when the connection is lost. For the one thread that owns a listening
+  // connection.
+  std::vector<std::string> awaitNotifications(std::chrono::milliseconds timeout, int wakeFd = -1);
 
  private:
   pg_conn* conn_ = nullptr;

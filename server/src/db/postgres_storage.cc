@@ -84,7 +84,7 @@ class ConnectionPool {
   std::condition_variable freed_;
 };
 
-class PostgresTransaction : public Transaction {
+class PostgresTransaction : public Transaction, public NotifyingTransaction {
  public:
   PostgresTransaction(ConnectionPool& pool, std::unique_ptr<PgConnection> connection)
       : pool_(pool), db_(std::move(connection)) {
@@ -110,6 +110,10 @@ class PostgresTransaction : public Transaction {
   void commit() override {
     db_->script("COMMIT");
     done_ = true;
+  }
+
+  void notify(const std::string& channel, const std::string& payload) override {
+    db_->query("SELECT pg_notify($1, $2)", {channel, payload});
   }
 
   std::vector<Row> select(const TableDef& table, const RowQuery& query) override {

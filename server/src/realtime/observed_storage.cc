@@ -11,13 +11,15 @@ namespace {
 
 class ObservedTransaction : public Transaction {
  public:
-  ObservedTransaction(std::unique_ptr<Transaction> inner, ChangeFeed& feed)
-      : inner_(std::move(inner)), feed_(feed) {}
+  ObservedTransaction(std::unique_ptr<Transaction> inner, ChangeFeed& feed,
+                      const ObservedStorage::BeforeCommit& beforeCommit)
+      : inner_(std::move(inner)), feed_(feed), beforeCommit_(beforeCommit) {}
 
   // Commits, releases the engine's transaction (its lock or connection), then publishes: a
   // listener may open storage transactions of its own. The place in the publication order is
   // taken while the lock is still held, so publications follow commit order.
   void commit() override {
+    if (beforeCommit_ && !changes_.empty()) beforeCommit_(open(), changes_);
     open().commit();
     std::optional<uint64_t> place;
     if (!changes_.empty()) place = feed_.reserve();
@@ -110,20 +112,22 @@ class ObservedTransaction : public Transaction {
 
   std::unique_ptr<Transaction> inner_;
   ChangeFeed& feed_;
+  const ObservedStorage::BeforeCommit& beforeCommit_;
   std::vector<RowChange> changes_;
 };
 
 }  // namespace
 
-ObservedStorage::ObservedStorage(std::unique_ptr<Storage> engine, ChangeFeed& feed)
-    : engine_(std::move(engine)), feed_(feed) {}
+ObservedStorage::ObservedStorage(std::unique_ptr<Storage> engine, ChangeFeed& feed,
+                                 BeforeCommit beforeCommit)
+    : engine_(std::move(engine)), feed_(feed), beforeCommit_(std::move(beforeCommit)) {}
 
 std::unique_ptr<Transaction> ObservedStorage::begin() {
-  return std::make_unique<ObservedTransaction>(engine_->begin(), feed_);
+  return std::make_unique<ObservedTransaction>(engine_->begin(), feed_, beforeCommit_);
 }
 
 std::unique_ptr<Transaction> ObservedStorage::beginRead() {
-  return std::make_unique<ObservedTransaction>(engine_->beginRead(), feed_);
+  return std::make_unique<ObservedTransaction>(engine_->beginRead(), feed_, beforeCommit_);
 }
 
 }  // namespace quill::server

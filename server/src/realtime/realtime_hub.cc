@@ -170,6 +170,7 @@ void RealtimeHub::relayBroadcast(Socket& sender, const Channel& from,
     PhoenixMessage out{std::nullopt, std::nullopt, channel.topic, "broadcast", message.payload};
     socket.peer->send(encodeText(socket.serializer, out), false);
   });
+  if (relay_) relay_(message.topic, message.payload);
   if (from.ack) reply(sender, message, "ok", json::object());
 }
 
@@ -193,6 +194,10 @@ void RealtimeHub::relayBinary(Socket& sender, const BinaryBroadcast& broadcast) 
                         {"payload", json::parse(broadcast.payload)}}};
     socket.peer->send(encodeText(socket.serializer, out), false);
   });
+  if (relay_ && broadcast.json) {
+    relay_(broadcast.topic, {{"type", "broadcast"}, {"event", broadcast.event},
+                             {"payload", json::parse(broadcast.payload, nullptr, false)}});
+  }
   if (from->second.ack) reply(sender, request, "ok", json::object());
 }
 
@@ -280,8 +285,23 @@ void RealtimeHub::deliver(std::vector<PlannedPush>& plan, const ReadAnswers& rea
 
 void RealtimeHub::broadcast(const std::string& topic, const std::string& event,
                             const json& payload) {
-  std::lock_guard lock(mutex_);
   const json body = {{"type", "broadcast"}, {"event", event}, {"payload", payload}};
+  std::lock_guard lock(mutex_);
+  sendBroadcast(topic, body);
+  if (relay_) relay_(topic, body);
+}
+
+void RealtimeHub::deliverBroadcast(const std::string& topic, const json& body) {
+  std::lock_guard lock(mutex_);
+  sendBroadcast(topic, body);
+}
+
+void RealtimeHub::relayTo(BroadcastRelay relay) {
+  std::lock_guard lock(mutex_);
+  relay_ = std::move(relay);
+}
+
+void RealtimeHub::sendBroadcast(const std::string& topic, const json& body) {
   forEachChannel(topic, [&](Socket& socket, const Channel& channel) {
     PhoenixMessage out{std::nullopt, std::nullopt, channel.topic, "broadcast", body};
     socket.peer->send(encodeText(socket.serializer, out), false);

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,13 @@ class RealtimeHub {
   void publishChanges(const CommittedChanges& committed);
   // A broadcast from the server's REST endpoint to every channel joined on `topic`.
   void broadcast(const std::string& topic, const std::string& event, const nlohmann::json& payload);
+  // A broadcast another server instance received: to every channel joined on `topic` here.
+  void deliverBroadcast(const std::string& topic, const nlohmann::json& body);
+
+  // Where broadcasts received here (from sockets or REST) are also handed, to reach the other
+  // instances; called under the hub's mutex, so it must only queue. Set before sockets connect.
+  using BroadcastRelay = std::function<void(const std::string& topic, const nlohmann::json& body)>;
+  void relayTo(BroadcastRelay relay);
 
  private:
   struct Channel {
@@ -99,6 +107,8 @@ class RealtimeHub {
   void push(Socket& socket, const Channel& channel, const std::string& event,
             nlohmann::json payload);
   void pushPresenceDiff(const std::string& topic, const nlohmann::json& diff);
+  // `body` as a broadcast push to every channel joined on the topic here.
+  void sendBroadcast(const std::string& topic, const nlohmann::json& body);
   // Calls `visit(socket, channel)` for every channel joined on the topic.
   template <typename Visit>
   void forEachChannel(const std::string& topic, Visit visit);
@@ -109,6 +119,7 @@ class RealtimeHub {
   uint64_t nextId_ = 1;
   std::map<uint64_t, Socket> sockets_;
   PresenceRegistry presence_;
+  BroadcastRelay relay_;
 };
 
 }  // namespace quill::server

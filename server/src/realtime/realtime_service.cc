@@ -59,12 +59,26 @@ tl::expected<std::vector<OutgoingBroadcast>, std::string> parseMessages(const st
 
 }  // namespace
 
-RealtimeService::RealtimeService(const Keys& keys, ChangeFeed& feed, Storage& storage)
-    : keys_(keys), feed_(feed), hub_(keys, storage) {
+RealtimeService::RealtimeService(const Keys& keys, ChangeFeed& feed, Storage& storage,
+                                 PeerFanout* fanout, PeerFanout::LogLine log)
+    : keys_(keys), feed_(feed), hub_(keys, storage), fanout_(fanout) {
   subscription_ = feed_.subscribe([this](const CommittedChanges& c) { hub_.publishChanges(c); });
+  if (!fanout_) return;
+  hub_.relayTo([fanout](const std::string& topic, const json& body) {
+    fanout->shareBroadcast(topic, body);
+  });
+  // Another instance's commits take a place in the feed like this instance's own.
+  fanout_->listen(storage, {[this](const CommittedChanges& c) { feed_.publish(feed_.reserve(), c); },
+                            [this](const std::string& topic, const json& body) {
+                              hub_.deliverBroadcast(topic, body);
+                            },
+                            std::move(log)});
 }
 
-RealtimeService::~RealtimeService() { feed_.unsubscribe(subscription_); }
+RealtimeService::~RealtimeService() {
+  if (fanout_) fanout_->stopListening();
+  feed_.unsubscribe(subscription_);
+}
 
 UpgradeResult RealtimeService::upgrade(const Request& request, std::string_view path) {
   if (path != "/websocket") {
