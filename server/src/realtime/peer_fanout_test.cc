@@ -201,6 +201,28 @@ TEST_F(PeerFanoutTest, RollbacksStaySilentAndLargeRowsArriveWhole) {
   EXPECT_FALSE(socket->next(std::chrono::milliseconds(300)));
 }
 
+// B's listening connection is cut by the database: B connects again by itself and hears A's
+// later writes (those made while it was away are missed).
+TEST_F(PeerFanoutTest, ListenerReconnectsAfterItsConnectionIsCut) {
+  auto socket = connect(*b_);
+  join(*socket, "realtime:ana", tokenA_, true);
+  PgConnection admin(database_.conninfo());
+  const auto cut = admin.query(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+      "AND query LIKE 'LISTEN %' || md5(current_schema()) || '%'");
+  ASSERT_EQ(cut.size(), 2u);  // A's and B's listeners
+
+  std::optional<TestFrame> heard;
+  for (int attempt = 0; attempt < 20 && !heard; ++attempt) {
+    insertNote(tokenA_, {{"title", "after the cut"}});
+    heard = socket->next(std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(heard) << "B never listened again";
+  const auto change = decodeText(Serializer::V1, heard->data);
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->payload["data"]["record"]["title"], "after the cut");
+}
+
 // A socket broadcast and a REST broadcast received by A reach a socket on B.
 TEST_F(PeerFanoutTest, BroadcastsReachSubscribersOnTheOtherInstance) {
   auto onA = connect(*a_);
