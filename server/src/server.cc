@@ -128,10 +128,12 @@ void Server::start() {
                                                 : s.config.jwtSecret;
   s.keys.anonKey = loadOrCreateAnonKey(dir / "anon-key", s.keys.jwtSecret);
   if (s.config.database.empty()) {
-    s.storage = std::make_unique<ObservedStorage>(openSqliteStorage(dir / "quill.db", s.config.threads),
-                                                  s.changes);
+    const auto access =
+        s.config.sqliteSharedAccess ? SqliteAccess::Shared : SqliteAccess::Exclusive;
+    s.storage = std::make_unique<ObservedStorage>(
+        openSqliteStorage(dir / "quill.db", s.config.threads, access), s.changes);
   } else {
-    s.fanout = std::make_unique<PeerFanout>(s.config.database);
+    s.fanout = std::make_unique<PeerFanout>(s.config.database, s.keys.jwtSecret);
     s.storage = std::make_unique<ObservedStorage>(
         openPostgresStorage(s.config.database, s.config.threads), s.changes,
         [fanout = s.fanout.get()](Transaction& engine, const std::vector<RowChange>& changes) {

@@ -1,7 +1,8 @@
 // ChangeFeed: the committed row changes of the server's storage, handed to whoever listens (the
 // realtime service). ObservedStorage publishes on the worker thread that committed, after the
 // engine's lock is released; listeners run on that thread, one transaction at a time, in the
-// order the transactions committed. Subscribe/reserve/publish from any thread.
+// order the transactions committed. On PostgreSQL the fan-out (peer_fanout.h) also publishes
+// other instances' commits, on its listening thread. Subscribe/reserve/publish from any thread.
 //
 // Lock order: a thread holding the storage lock (an open engine transaction) only ever calls
 // reserve(), which never blocks. publish() waits for its turn and holds mutex_ while listeners

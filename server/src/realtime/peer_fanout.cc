@@ -44,8 +44,8 @@ std::optional<Row> currentRow(Storage& storage, const RowChange& change) {
 
 }  // namespace
 
-PeerFanout::PeerFanout(std::string conninfo)
-    : conninfo_(std::move(conninfo)), instance_(randomUuid()) {
+PeerFanout::PeerFanout(std::string conninfo, std::string signingKey)
+    : conninfo_(std::move(conninfo)), signingKey_(std::move(signingKey)), instance_(randomUuid()) {
   PgConnection connection(conninfo_);
   channel_ = channelOf(connection);
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -61,7 +61,7 @@ void PeerFanout::announce(Transaction& engine, const std::vector<RowChange>& cha
   auto* notifying = dynamic_cast<NotifyingTransaction*>(&engine);
   if (!notifying) throw std::logic_error("the realtime fan-out needs a PostgreSQL transaction");
   for (const auto& payload : encodeChanges(instance_, nowMicros(), changes)) {
-    notifying->notify(channel_, payload);
+    notifying->notify(channel_, signMessage(payload, signingKey_));
   }
 }
 
@@ -72,7 +72,7 @@ void PeerFanout::shareBroadcast(const std::string& topic, const json& body) {
     std::lock_guard lock(mutex_);
     if (!started_ || stopping_) return;
     if (outgoing_.size() == kMaxQueuedBroadcasts) outgoing_.pop_front();
-    outgoing_.push_back(std::move(*payload));
+    outgoing_.push_back(signMessage(*payload, signingKey_));
   }
   const uint64_t one = 1;
   [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
@@ -155,7 +155,9 @@ void PeerFanout::sendQueued(PgConnection& connection) {
 }
 
 void PeerFanout::deliver(const std::string& payload) {
-  auto message = decodePeerMessage(payload);
+  const auto verified = verifiedMessage(payload, signingKey_);
+  if (!verified) return log("fanout_message_refused", "not signed with this server's secret");
+  auto message = decodePeerMessage(*verified);
   if (!message || message->instance == instance_) return;
   try {
     if (message->kind == PeerMessage::Kind::Broadcast) {

@@ -2,7 +2,8 @@
 // transaction that changed rows announces them with pg_notify inside the transaction (so they
 // travel exactly when the rows commit, never on rollback); broadcasts go out on the same channel.
 // A dedicated libpq connection on its own thread LISTENs (reconnecting with backoff when it
-// drops), skips its own instance's messages and hands the others to the receivers. announce()
+// drops), skips its own instance's messages and unsigned ones, and hands the others to the
+// receivers. announce()
 // runs on committing request threads, shareBroadcast() on any thread; receivers run on the
 // listening thread.
 #pragma once
@@ -36,7 +37,8 @@ class PeerFanout {
   };
 
   // Learns the schema's channel over `conninfo`; throws std::runtime_error when it cannot.
-  explicit PeerFanout(std::string conninfo);
+  // `signingKey` (the JWT secret every instance shares) signs and checks every message.
+  PeerFanout(std::string conninfo, std::string signingKey);
   ~PeerFanout();  // stops listening
   PeerFanout(const PeerFanout&) = delete;
   PeerFanout& operator=(const PeerFanout&) = delete;
@@ -64,6 +66,7 @@ class PeerFanout {
   void log(const std::string& event, const std::string& detail);
 
   const std::string conninfo_;
+  const std::string signingKey_;
   const std::string instance_;
   std::string channel_;
   Storage* storage_ = nullptr;

@@ -1,5 +1,5 @@
 // Realtime across server instances: the peer message encoding (split under PostgreSQL's payload
-// limit, oversized changes reduced to their key), and two real servers on one PostgreSQL schema
+// limit, oversized changes reduced to their key, signed), and two real servers on one PostgreSQL schema
 // (skipped without QUILL_TEST_PG) passing row changes and broadcasts to each other.
 #include <gtest/gtest.h>
 
@@ -55,6 +55,13 @@ TEST(PeerMessageTest, SplitsUnderTheLimitAndSendsOversizedChangesByKey) {
   EXPECT_EQ(key[notes.columnIndex("content")], SqlValue{});
 
   EXPECT_FALSE(encodeBroadcast("i", "realtime:r", {{"payload", std::string(9000, 'z')}}));
+  const std::string signedPayload = signMessage(payloads[0], "secret");
+  EXPECT_EQ(verifiedMessage(signedPayload, "secret"), payloads[0]);
+  EXPECT_FALSE(verifiedMessage(signedPayload, "other secret"));
+  std::string tampered = signedPayload;
+  tampered.back() = 'x';
+  EXPECT_FALSE(verifiedMessage(tampered, "secret"));
+  EXPECT_FALSE(verifiedMessage(payloads[0], "secret"));
   EXPECT_FALSE(decodePeerMessage("not json"));
   EXPECT_FALSE(decodePeerMessage(R"({"k":"changes","c":[]})"));
 }
@@ -223,13 +230,20 @@ TEST_F(PeerFanoutTest, ListenerReconnectsAfterItsConnectionIsCut) {
   EXPECT_EQ(change->payload["data"]["record"]["title"], "after the cut");
 }
 
-// A socket broadcast and a REST broadcast received by A reach a socket on B.
+// A socket broadcast and a REST broadcast received by A reach a socket on B; a notification
+// not signed with the servers' secret does not.
 TEST_F(PeerFanoutTest, BroadcastsReachSubscribersOnTheOtherInstance) {
   auto onA = connect(*a_);
   auto onB = connect(*b_);
   join(*onA, "realtime:room", a_->anonKey(), false);
   join(*onB, "realtime:room", b_->anonKey(), false);
 
+  // Someone else on the database, without the servers' secret, is not heard.
+  const std::string forged = R"({"i":"intruder","k":"broadcast","topic":"realtime:room",)"
+                             R"("body":{"type":"broadcast","event":"forged","payload":{}}})";
+  PgConnection(database_.conninfo())
+      .query("SELECT pg_notify('quill_realtime_' || md5(current_schema()), $1)",
+             {std::string(kSignatureChars, '0') + forged});
   send(*onA, "realtime:room", "broadcast",
        {{"type", "broadcast"}, {"event", "cursor"}, {"payload", {{"x", 1}}}});
   PhoenixMessage pushed = receive(*onB);

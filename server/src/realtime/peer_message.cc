@@ -3,6 +3,8 @@
 // {"i": instance, "k": "broadcast", "topic", "body"}.
 #include "realtime/peer_message.h"
 
+#include <sodium.h>
+
 namespace quill::server {
 namespace {
 
@@ -70,7 +72,32 @@ std::optional<PeerChange> decodeChange(const json& entry) {
   return out;
 }
 
+// Hex HMAC-SHA256 of `message` under `key`.
+std::string signatureOf(std::string_view message, const std::string& key) {
+  unsigned char mac[crypto_auth_hmacsha256_BYTES];
+  crypto_auth_hmacsha256_state state;
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                message.size());
+  crypto_auth_hmacsha256_final(&state, mac);
+  char hex[kSignatureChars + 1];
+  sodium_bin2hex(hex, sizeof hex, mac, sizeof mac);
+  return std::string(hex, kSignatureChars);
+}
+
 }  // namespace
+
+std::string signMessage(const std::string& message, const std::string& key) {
+  return signatureOf(message, key) + message;
+}
+
+std::optional<std::string_view> verifiedMessage(std::string_view payload, const std::string& key) {
+  if (payload.size() < kSignatureChars) return std::nullopt;
+  const std::string_view message = payload.substr(kSignatureChars);
+  const std::string expected = signatureOf(message, key);
+  if (sodium_memcmp(expected.data(), payload.data(), kSignatureChars) != 0) return std::nullopt;
+  return message;
+}
 
 std::vector<std::string> encodeChanges(const std::string& instance, int64_t commitMicros,
                                        const std::vector<RowChange>& changes, size_t limit) {

@@ -19,6 +19,10 @@ namespace quill::server {
 
 // PostgreSQL refuses a notification payload of 8000 bytes or more.
 inline constexpr size_t kMaxNotificationBytes = 7999;
+// Each notification starts with the hex HMAC-SHA256 of the rest under the servers' JWT secret,
+// so only instances holding it can speak on the channel.
+inline constexpr size_t kSignatureChars = 64;
+inline constexpr size_t kMaxMessageBytes = kMaxNotificationBytes - kSignatureChars;
 
 struct PeerChange {
   RowChange change;
@@ -38,11 +42,16 @@ struct PeerMessage {
 // The payloads announcing one transaction's changes, each at most `limit` bytes, in order.
 std::vector<std::string> encodeChanges(const std::string& instance, int64_t commitMicros,
                                        const std::vector<RowChange>& changes,
-                                       size_t limit = kMaxNotificationBytes);
+                                       size_t limit = kMaxMessageBytes);
 // The payload of one broadcast, or nothing when it does not fit in `limit` bytes.
 std::optional<std::string> encodeBroadcast(const std::string& instance, const std::string& topic,
                                            const nlohmann::json& body,
-                                           size_t limit = kMaxNotificationBytes);
+                                           size_t limit = kMaxMessageBytes);
+// `message` preceded by its signature under `key`.
+std::string signMessage(const std::string& message, const std::string& key);
+// The message of a signed payload, or nothing when its signature is not `key`'s.
+std::optional<std::string_view> verifiedMessage(std::string_view payload, const std::string& key);
+
 // A payload read back; nothing when it is not one of ours. Changes naming an unknown table are
 // left out.
 std::optional<PeerMessage> decodePeerMessage(std::string_view payload);

@@ -1,7 +1,7 @@
 // RealtimeHub: the state of every realtime socket and its joined channels, and the Phoenix
 // channel protocol on top of it (heartbeats, join/leave, token updates, broadcast, presence,
 // postgres_changes fan-out). Sockets' messages arrive on their connection's thread, committed
-// changes and REST broadcasts on request threads: one mutex guards everything; sending only
+// changes and REST broadcasts on request threads, other instances' ones on the fan-out's thread: one mutex guards everything; sending only
 // queues on the peer, so no call blocks on a slow client.
 //
 // Lock order: mutex_ may be held while waiting for the storage lock (a join checks that the
