@@ -35,6 +35,9 @@ Options (each also read from the environment variable shown; a flag wins):
                        it: give it in QUILL_DATABASE, PGPASSWORD or ~/.pgpass
   --admin-emails LIST  comma-separated accounts allowed the maintenance procedures
                        (QUILL_ADMIN_EMAILS)
+  --sqlite-shared-access  let other programs (the sqlite3 shell, a backup tool) open
+                       DATA_DIR/quill.db while the server runs; by default the server holds it
+                       alone, which makes every read cheaper (QUILL_SQLITE_SHARED_ACCESS=1)
   --trust-proxy        behind a reverse proxy: the client address is the last one the proxy
                        added to X-Forwarded-For (QUILL_TRUST_PROXY=1)
   --smtp-url URL       send mails through this relay, smtp://HOST:PORT (STARTTLS, required
@@ -160,6 +163,7 @@ ServerConfig parseConfig(int argc, char** argv) {
   config.database = fromEnv("QUILL_DATABASE", "");
   std::string adminEmails = fromEnv("QUILL_ADMIN_EMAILS", "");
   config.trustProxy = truthy(std::getenv("QUILL_TRUST_PROXY"));
+  config.sqliteSharedAccess = truthy(std::getenv("QUILL_SQLITE_SHARED_ACCESS"));
   config.smtpUrl = fromEnv("QUILL_SMTP_URL", "");
   config.smtpFrom = fromEnv("QUILL_SMTP_FROM", "");
   config.smtpUser = fromEnv("QUILL_SMTP_USER", "");
@@ -195,6 +199,8 @@ ServerConfig parseConfig(int argc, char** argv) {
       adminEmails = value();
     } else if (arg == "--trust-proxy") {
       config.trustProxy = true;
+    } else if (arg == "--sqlite-shared-access") {
+      config.sqliteSharedAccess = true;
     } else if (arg == "--smtp-url") {
       config.smtpUrl = value();
     } else if (arg == "--smtp-from") {

@@ -482,8 +482,11 @@ struct SqliteConnection {
   SqliteStatementCache statements{kCachedStatements};
   std::mutex mutex;
 
-  SqliteConnection(const std::filesystem::path& file, int flags) {
-    if (sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  SqliteConnection(const std::filesystem::path& file, int flags, SqliteAccess access) {
+    // "unix-excl" holds the file for this process and keeps the WAL index in its memory, shared
+    // by the process's connections.
+    const char* vfs = access == SqliteAccess::Exclusive ? "unix-excl" : nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, vfs) != SQLITE_OK) {
       const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
       sqlite3_close(db);
       throw std::runtime_error("cannot open database " + file.string() + ": " + reason);
@@ -504,8 +507,8 @@ struct SqliteConnection {
 
 class SqliteStorage : public Storage {
  public:
-  SqliteStorage(const std::filesystem::path& file, int readers)
-      : writer_(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
+  SqliteStorage(const std::filesystem::path& file, int readers, SqliteAccess access)
+      : writer_(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, access) {
     try {
       sqliteExec(writer_.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
       sqliteExec(writer_.db, "BEGIN IMMEDIATE");
@@ -513,10 +516,14 @@ class SqliteStorage : public Storage {
       migrateSchema(editor);
       sqliteExec(writer_.db, "COMMIT");
     } catch (const std::exception& e) {
-      throw std::runtime_error("cannot prepare database " + file.string() + ": " + e.what());
+      const bool held = sqlite3_errcode(writer_.db) == SQLITE_BUSY;
+      throw std::runtime_error("cannot prepare database " + file.string() + ": " + e.what() +
+                               (held ? " (another program has it open: is another server "
+                                       "using this data folder?)"
+                                     : ""));
     }
     for (int i = 0; i < std::max(1, readers); ++i) {
-      readers_.push_back(std::make_unique<SqliteConnection>(file, SQLITE_OPEN_READONLY));
+      readers_.push_back(std::make_unique<SqliteConnection>(file, SQLITE_OPEN_READONLY, access));
     }
   }
 
@@ -550,12 +557,13 @@ class SqliteStorage : public Storage {
 
 }  // namespace
 
-std::unique_ptr<Storage> openSqliteStorage(const std::filesystem::path& file, int readers) {
+std::unique_ptr<Storage> openSqliteStorage(const std::filesystem::path& file, int readers,
+                                           SqliteAccess access) {
   // Memory statistics take a process-wide mutex on every allocation; nothing here reads them.
   // Only possible before SQLite first initialises; later calls are refused and harmless.
   static std::once_flag configured;
   std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
-  return std::make_unique<SqliteStorage>(file, readers);
+  return std::make_unique<SqliteStorage>(file, readers, access);
 }
 
 }  // namespace quill::server

@@ -1,9 +1,16 @@
 // The SQLite engine's connections: read transactions run beside an open write transaction and
 // see only what was committed before they began; writing through one fails; answers stay right
-// when more statement texts are used than the cache of compiled statements keeps.
+// when more statement texts are used than the cache of compiled statements keeps; another
+// program can open the file only when access is shared.
 #include "db/sqlite_storage.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include "testing/test_server.h"
 
@@ -52,6 +59,52 @@ TEST(SqliteStorageTest, AnswersStayRightWhenTheStatementCacheOverflows) {
   EXPECT_EQ(first.size(), 3u);
   EXPECT_EQ(tx->select(notes(), everyRow()), first);  // the kept statement, reset and reused
   tx->commit();
+}
+
+// Run in a separate process (this test program again, see below): reads the file named by
+// QUILL_TEST_PROBE_DB with plain SQLite and passes only if that works.
+TEST(SqliteProbe, ReadsTheNamedFile) {
+  const char* file = std::getenv("QUILL_TEST_PROBE_DB");
+  if (!file) GTEST_SKIP() << "run by AnotherProgramOpensTheFileOnlyWhenAccessIsShared";
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db, "SELECT count(*) FROM notes", nullptr, nullptr, nullptr);
+  }
+  sqlite3_close(db);
+  EXPECT_EQ(rc, SQLITE_OK);
+}
+
+// Whether another process can read the file. A new program, not a fork: a forked child would
+// inherit this process's idea of the locks it holds.
+bool anotherProgramCanRead(const std::filesystem::path& file) {
+  const std::string variable = "QUILL_TEST_PROBE_DB=" + file.string();
+  std::string filter = "--gtest_filter=SqliteProbe.ReadsTheNamedFile";
+  char* argv[] = {const_cast<char*>("quillserver_tests"), filter.data(), nullptr};
+  char* envp[] = {const_cast<char*>(variable.c_str()), nullptr};
+  posix_spawn_file_actions_t quiet;  // the probe's own report would only confuse this one's
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, "/proc/self/exe", &quiet, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (spawned != 0) return false;
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(SqliteStorageTest, AnotherProgramOpensTheFileOnlyWhenAccessIsShared) {
+  TempDir dir;
+  const auto file = dir.path() / "quill.db";
+  {
+    auto storage = openSqliteStorage(file, 1, SqliteAccess::Exclusive);
+    EXPECT_FALSE(anotherProgramCanRead(file));
+  }
+  EXPECT_TRUE(anotherProgramCanRead(file));  // released with the storage
+  auto storage = openSqliteStorage(file, 1, SqliteAccess::Shared);
+  EXPECT_TRUE(anotherProgramCanRead(file));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ struct ServerConfig {
   std::string publicUrl;            // base of links in mails; empty: url()
   bool logRequests = false;         // one structured line per request on stderr (no secrets)
   std::vector<std::string> adminEmails;  // accounts allowed the maintenance procedures
+  bool sqliteSharedAccess = false;  // let other programs open quill.db while the server runs
+                                    // (file locks on every transaction: slower reads)
   bool trustProxy = false;          // take the client address from X-Forwarded-For (behind a
                                     // reverse proxy that sets it); else the connection's peer
   std::string smtpUrl;              // "smtp://host:port" or "smtps://..."; empty: mails go to
