@@ -10,6 +10,7 @@
 
 #include "quill/local_db.h"
 #include "quill/records.h"
+#include "sync/sync_queue.h"
 
 namespace {
 
@@ -77,18 +78,14 @@ void rawInsert(sqlite3_stmt* insert, const json& row) {
 
 void BM_NoteEditWithQueueEntry(benchmark::State& state) {
   auto db = openFilled("edit.db");
+  quill::SystemClock clock;
+  quill::SyncQueue queue(*db, clock);
   int i = 0;
   for (auto _ : state) {
     json note = quill::transformSupabaseNote(backendNoteRow(i++ % kNotes));
     note["synced"] = false;
-    auto saved = db->transaction([&]() -> quill::Result<void> {
-      if (auto put = db->put("notes", note); !put) return put;
-      auto queued = db->add("syncQueue", {{"entity_type", "note"}, {"entity_id", note["id"]},
-                                          {"operation", "update"}, {"data", note},
-                                          {"timestamp", quill::nowIso()}, {"retry_count", 0}});
-      if (!queued) return tl::unexpected(queued.error());
-      return {};
-    });
+    auto saved = queue.writeLocalAndQueue([&] { return db->put("notes", note); },
+                                          {"note", note["id"], "update", note, note["user_id"]});
     if (!saved) state.SkipWithError(saved.error().message.c_str());
   }
 }

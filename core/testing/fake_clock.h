@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "backend/clock.h"
+#include "env/clock.h"
 
 namespace quill::testing {
 

@@ -6,14 +6,34 @@ namespace quill::testing {
 FaultTransport::FaultTransport(HttpTransport& inner) : inner_(inner) {}
 
 Result<HttpResponse> FaultTransport::send(const HttpRequest& request) {
+  bool loseAnswer = false;
   {
     std::lock_guard lock(mutex_);
     bool failNow = offline_ || (countdown_ > 0 && --countdown_ == 0) ||
                    (failTest_ && failTest_(request));
-    if (failNow) return fail("offline", "Couldn't connect to server (injected)");
+    if (failNow) return fail(ErrorCode::kOffline, "Couldn't connect to server (injected)");
+    if (refuseTest_ && refuseTest_(request)) {
+      return HttpResponse{refuseStatus_,
+                          {{"content-type", "application/json"}},
+                          R"json({"code":"P0001","message":"Refused (injected)","details":null,"hint":null})json"};
+    }
+    loseAnswer = loseTest_ && loseTest_(request);
     delivered_.push_back(request.method + " " + request.url);
   }
-  return inner_.send(request);
+  auto response = inner_.send(request);
+  if (loseAnswer) return fail(ErrorCode::kOffline, "Connection reset after sending (injected)");
+  return response;
+}
+
+void FaultTransport::refuseWhen(std::function<bool(const HttpRequest&)> test, int status) {
+  std::lock_guard lock(mutex_);
+  refuseTest_ = std::move(test);
+  refuseStatus_ = status;
+}
+
+void FaultTransport::loseAnswerWhen(std::function<bool(const HttpRequest&)> test) {
+  std::lock_guard lock(mutex_);
+  loseTest_ = std::move(test);
 }
 
 void FaultTransport::setOffline(bool offline) {

@@ -31,14 +31,19 @@ TestServer::TestServer() {
 
 TestServer::~TestServer() { server_->stop(); }
 
-CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir)
+CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir,
+                 CoreOptions options)
     : curl(makeCurlTransport()),
       faults(*curl),
-      core(dataDir, BackendConfig{server.url(), server.anonKey(), "desktop"}, faults, pool, clock),
+      core(dataDir, BackendConfig{server.url(), server.anonKey(), "desktop"}, faults, pool, clock,
+           io.get_executor(), options),
       db(*core.db),
       backend(core.backend),
       queue(core.queue),
-      notes(core.notes) {
+      notes(core.notes),
+      folders(core.folders),
+      tags(core.tags),
+      sync(core.sync) {
   core.events.setListener([this](const std::string& name, const json& payload) {
     recorded.push_back({name, payload});
   });
@@ -54,8 +59,8 @@ std::string CoreRig::signUpNewUser(const std::string& email) {
   return backend.auth().currentUserId();
 }
 
-std::vector<QueueEntry> CoreRig::queued() {
-  auto entries = queue.list("note");
+std::vector<QueueEntry> CoreRig::queued(const std::string& entityType) {
+  auto entries = queue.list(entityType);
   return entries ? *entries : std::vector<QueueEntry>{};
 }
 

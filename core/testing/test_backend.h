@@ -1,6 +1,6 @@
 // Test fixtures for core tests: a temporary folder, the real backend server started in-process
 // on a free loopback port (auto-confirming sign-ups), and CoreRig, a core wired as the Workspace
-// wires it (real LocalDb file, real HTTP under a FaultTransport, note store) whose event loop
+// wires it (real LocalDb file, real HTTP under a FaultTransport, every store) whose event loop
 // runs on the test thread inside run().
 #pragma once
 
@@ -50,8 +50,10 @@ struct RecordedEvent {
 
 class CoreRig {
  public:
-  // A core against `server`, keeping its database and session file in `dataDir`.
-  CoreRig(const TestServer& server, const std::filesystem::path& dataDir);
+  // A core against `server`, keeping its database and session file in `dataDir`. Automatic
+  // synchronisation is off unless asked for, so a test decides when replays run.
+  CoreRig(const TestServer& server, const std::filesystem::path& dataDir,
+          CoreOptions options = CoreOptions{false});
   ~CoreRig();
 
   // Runs the event loop on this thread until `task` and the work it started are done.
@@ -65,7 +67,8 @@ class CoreRig {
 
   // Signs up (auto-confirmed) and so signs in a fresh account; returns its user id.
   std::string signUpNewUser(const std::string& email);
-  std::vector<QueueEntry> queued();
+  // The queue entries of one entity type, in queue order.
+  std::vector<QueueEntry> queued(const std::string& entityType = "note");
   std::optional<json> localNote(const std::string& id);
   // The row the backend holds for this note id, as the signed-in user sees it (null if none).
   json backendNote(const std::string& id);
@@ -81,6 +84,9 @@ class CoreRig {
   BackendClient& backend;
   SyncQueue& queue;
   NoteStore& notes;
+  FolderStore& folders;
+  TagStore& tags;
+  SyncService& sync;
   std::vector<RecordedEvent> recorded;
 };
 

@@ -32,7 +32,7 @@ class LocalDb {
   static const std::vector<std::string>& tableNames();  // the 35 tables in declaration order
 
   // Keyed record operations. `key` is the record's `id` (text or number) or, for `++id` tables,
-  // an integer. Every call is atomic; storage failures come back as Error{"db", message}, an
+  // an integer. Every call is atomic; storage failures come back as Error{ErrorCode::kDb, message}, an
   // undeclared table as "no_table", a missing or invalid key as "bad_key", a record that is not
   // a JSON object as "bad_record".
   Result<std::optional<json>> get(std::string_view table, const json& key);

@@ -35,7 +35,5 @@ std::optional<json> deserializeBlocks(const json& value);
 // precision, cut to milliseconds), into canonical UTC text with milliseconds; a bare date or a
 // time without a zone is taken as UTC. nullopt when it is not a timestamp.
 std::optional<std::string> normalizeTimestamp(std::string_view text);
-// The current time as canonical UTC text.
-std::string nowIso();
 
 }  // namespace quill

@@ -39,6 +39,9 @@ class Workspace {
 
   // Every bridge method name, sorted.
   std::vector<std::string> methodNames() const;
+  // {methods: [{name, description, args: [{name, type, required, default?}]}],
+  //  events: [{name, description}]}: what the UI's typed method map is checked against.
+  json describe() const;
 
  private:
   struct Impl;

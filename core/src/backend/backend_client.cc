@@ -40,7 +40,7 @@ std::function<Result<HttpResponse>()> sendJob(HttpTransport& transport, HttpRequ
     try {
       return transport.send(request);
     } catch (const std::exception& e) {
-      return fail("offline", e.what());
+      return fail(ErrorCode::kOffline, e.what());
     }
   };
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "backend/backend_result.h"
-#include "backend/clock.h"
-#include "backend/http_transport.h"
+#include "env/clock.h"
+#include "env/http_transport.h"
 #include "backend/postgrest_query.h"
 
 namespace quill {

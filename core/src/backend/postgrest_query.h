@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "backend/backend_result.h"
-#include "backend/http_transport.h"
+#include "env/http_transport.h"
 #include "quill/json.h"
 
 namespace quill {

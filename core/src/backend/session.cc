@@ -21,20 +21,20 @@ bool truthy(const json& body, const char* key) {
 
 Result<void> writeOwnerOnly(const std::filesystem::path& file, const std::string& text) {
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail("session", "cannot write the session file");
+  if (fd < 0) return fail(ErrorCode::kSession, "cannot write the session file");
   ::fchmod(fd, 0600);  // an older file with wider rights is narrowed as well
   size_t written = 0;
   while (written < text.size()) {
     ssize_t n = ::write(fd, text.data() + written, text.size() - written);
     if (n <= 0) {
       ::close(fd);
-      return fail("session", "cannot write the session file");
+      return fail(ErrorCode::kSession, "cannot write the session file");
     }
     written += static_cast<size_t>(n);
   }
   bool synced = ::fsync(fd) == 0;
   ::close(fd);
-  if (!synced) return fail("session", "cannot write the session file");
+  if (!synced) return fail(ErrorCode::kSession, "cannot write the session file");
   return {};
 }
 
@@ -92,14 +92,14 @@ Result<void> SessionFile::save(const Session& session) const {
   if (auto written = writeOwnerOnly(temp, stored.dump()); !written) return written;
   std::error_code ec;
   std::filesystem::rename(temp, file_, ec);
-  if (ec) return fail("session", "cannot replace the session file");
+  if (ec) return fail(ErrorCode::kSession, "cannot replace the session file");
   return {};
 }
 
 Result<void> SessionFile::remove() const {
   std::error_code ec;
   std::filesystem::remove(file_, ec);
-  if (ec) return fail("session", "cannot remove the session file");
+  if (ec) return fail(ErrorCode::kSession, "cannot remove the session file");
   return {};
 }
 

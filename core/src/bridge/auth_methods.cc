@@ -3,6 +3,7 @@
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "bridge/bridge_methods.h"
+#include "stores/store_errors.h"
 
 namespace quill {
 namespace asio = boost::asio;
@@ -13,57 +14,50 @@ json publicSession(const std::optional<Session>& session) {
 }
 
 Result<json> authReply(const AuthResult& result) {
-  if (result.error) return tl::unexpected(bridgeError(*result.error));
+  if (result.error) return tl::unexpected(backendError(*result.error));
   return json{{"user", result.user}, {"session", publicSession(result.session)}};
 }
 
 }  // namespace
 
-Error bridgeError(const BackendError& error) {
-  if (error.unreachable()) return Error{"offline", error.message};
-  return Error{"backend", error.message.empty() ? "Unknown error" : error.message};
-}
-
 void registerAuthMethods(MethodTable& table, BackendClient& backend) {
   AuthClient& auth = backend.auth();
-  table.add("auth.signUp", [&auth](json args) -> asio::awaitable<Result<json>> {
-    auto email = stringArg(args, "email");
-    auto password = stringArg(args, "password");
-    auto redirect = optionalStringArg(args, "emailRedirectTo");
-    if (!email) co_return tl::unexpected(email.error());
-    if (!password) co_return tl::unexpected(password.error());
-    if (!redirect) co_return tl::unexpected(redirect.error());
-    co_return authReply(co_await auth.signUp(*email, *password, redirect->value_or("")));
-  });
-  table.add("auth.signInWithPassword", [&auth](json args) -> asio::awaitable<Result<json>> {
-    auto email = stringArg(args, "email");
-    auto password = stringArg(args, "password");
-    if (!email) co_return tl::unexpected(email.error());
-    if (!password) co_return tl::unexpected(password.error());
-    co_return authReply(co_await auth.signInWithPassword(*email, *password));
-  });
-  table.add("auth.signOut", [&auth](json) -> asio::awaitable<Result<json>> {
-    co_await auth.signOut();  // the local session is gone whatever the backend answered
-    co_return json();
-  });
-  table.add("auth.getUser", [&auth](json) -> asio::awaitable<Result<json>> {
-    if (!auth.getSession()) co_return json{{"user", nullptr}};
-    UserResult result = co_await auth.getUser();
-    if (result.error) co_return tl::unexpected(bridgeError(*result.error));
-    co_return json{{"user", result.user}};
-  });
-  table.add("auth.getSession", [&auth](json) -> asio::awaitable<Result<json>> {
-    co_return json{{"session", publicSession(auth.getSession())}};
-  });
-  table.add("auth.resend", [&auth](json args) -> asio::awaitable<Result<json>> {
-    auto type = stringArg(args, "type");
-    auto email = stringArg(args, "email");
-    if (!type) co_return tl::unexpected(type.error());
-    if (!email) co_return tl::unexpected(email.error());
-    auto error = co_await auth.resend(*type, *email);
-    if (error) co_return tl::unexpected(bridgeError(*error));
-    co_return json();
-  });
+  table.bind("auth.signUp", "Creates an account (signed in when the backend confirms at once)",
+             {arg("email", ArgType::kString), arg("password", ArgType::kString),
+              optionalArg("emailRedirectTo", ArgType::kString, "")},
+             [&auth](Args a) -> asio::awaitable<Result<json>> {
+               co_return authReply(co_await auth.signUp(a.text("email"), a.text("password"),
+                                                        a.text("emailRedirectTo")));
+             });
+  table.bind("auth.signInWithPassword", "Signs in with e-mail and password",
+             {arg("email", ArgType::kString), arg("password", ArgType::kString)},
+             [&auth](Args a) -> asio::awaitable<Result<json>> {
+               co_return authReply(
+                   co_await auth.signInWithPassword(a.text("email"), a.text("password")));
+             });
+  table.bind("auth.signOut", "Ends the session here whatever the backend answers", {},
+             [&auth](Args) -> asio::awaitable<Result<json>> {
+               co_await auth.signOut();
+               co_return json();
+             });
+  table.bind("auth.getUser", "The signed-in user as the backend knows it, or null", {},
+             [&auth](Args) -> asio::awaitable<Result<json>> {
+               if (!auth.getSession()) co_return json{{"user", nullptr}};
+               UserResult result = co_await auth.getUser();
+               if (result.error) co_return tl::unexpected(backendError(*result.error));
+               co_return json{{"user", result.user}};
+             });
+  table.bind("auth.getSession", "The local session {user, expires_at}, or null", {},
+             [&auth](Args) -> asio::awaitable<Result<json>> {
+               co_return json{{"session", publicSession(auth.getSession())}};
+             });
+  table.bind("auth.resend", "Sends the confirmation mail again",
+             {arg("type", ArgType::kString), arg("email", ArgType::kString)},
+             [&auth](Args a) -> asio::awaitable<Result<json>> {
+               auto error = co_await auth.resend(a.text("type"), a.text("email"));
+               if (error) co_return tl::unexpected(backendError(*error));
+               co_return json();
+             });
 }
 
 }  // namespace quill

@@ -1,24 +1,28 @@
-// Registration of the bridge methods per area: app.*, auth.* and notes.* (docs/bridge.md).
-// Each handler validates its arguments (invalid_args) and maps backend errors to bridge codes.
-// Called once while the Workspace is built; the handlers run on the event loop.
+// Registration of every bridge method and event, one function per area (docs/bridge.md).
+// Each method is bound with its arguments and a one-line description; handlers run on the
+// event loop. Called once while the Workspace is built.
 #pragma once
 
 #include <string>
 
-#include "backend/backend_result.h"
 #include "bridge/method_table.h"
 
 namespace quill {
 
 class BackendClient;
+class FolderStore;
 class NoteStore;
+class SyncService;
+class TagStore;
+struct CoreParts;
 
 void registerAppMethods(MethodTable& table, BackendClient& backend, std::string platform);
 void registerAuthMethods(MethodTable& table, BackendClient& backend);
 void registerNoteMethods(MethodTable& table, NoteStore& notes);
-
-// A backend failure as a bridge error: "offline" when unreachable, else "backend" with the
-// backend's own message.
-Error bridgeError(const BackendError& error);
+void registerFolderMethods(MethodTable& table, FolderStore& folders);
+void registerTagMethods(MethodTable& table, TagStore& tags);
+void registerSyncMethods(MethodTable& table, SyncService& sync);
+// Every area above, and the events the core emits.
+void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& platform);
 
 }  // namespace quill

@@ -3,6 +3,8 @@
 // crash the file passes integrity_check and every change the child saw committed is there with
 // its queue entry; no change is ever present without its entry.
 #include <gtest/gtest.h>
+
+#include "env/clock.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -28,10 +30,10 @@ Result<void> saveNoteWithQueueEntry(LocalDb& db, int64_t number) {
   return db.transaction([&]() -> Result<void> {
     json note = {{"id", id}, {"user_id", "u1"}, {"title", "Note " + std::to_string(number)},
                  {"content", std::string(200 + number % 300, 'x')}, {"version", 1},
-                 {"synced", false}, {"updated_at", nowIso()}};
+                 {"synced", false}, {"updated_at", SystemClock().isoNow()}};
     if (auto saved = db.put("notes", note); !saved) return saved;
     json entry = {{"entity_type", "note"}, {"entity_id", id}, {"operation", "update"},
-                  {"data", note}, {"timestamp", nowIso()}, {"retry_count", 0}};
+                  {"data", note}, {"timestamp", SystemClock().isoNow()}, {"retry_count", 0}};
     auto queued = db.add("syncQueue", entry);
     if (!queued) return tl::unexpected(queued.error());
     return {};

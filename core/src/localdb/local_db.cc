@@ -48,7 +48,7 @@ struct LocalDb::Impl {
   // would silently commit on their own; refuse them instead.
   Result<void> ensureTransactionAlive() const {
     if (depth > 0 && sqlite3_get_autocommit(db))
-      return fail("db", "Local database: the current transaction was rolled back after an error");
+      return fail(ErrorCode::kDb, "Local database: the current transaction was rolled back after an error");
     return {};
   }
 
@@ -82,21 +82,21 @@ std::string tableSql(const TableDecl& table) { return localdb::storageTable(tabl
 
 Result<const TableDecl*> declared(std::string_view name) {
   if (const TableDecl* table = localdb::findTable(name)) return table;
-  return fail("no_table", "The local database has no table '" + std::string(name) + "'");
+  return fail(ErrorCode::kNoTable, "The local database has no table '" + std::string(name) + "'");
 }
 
 Result<void> checkKey(const TableDecl& table, const json& key) {
   const bool valid = table.autoIncrement ? key.is_number_integer() : localdb::isKeyValue(key);
   if (valid) return {};
-  return fail("bad_key", "Invalid key " + key.dump() + " for table " + table.name);
+  return fail(ErrorCode::kBadKey, "Invalid key " + key.dump() + " for table " + table.name);
 }
 
 Result<void> checkRecord(const TableDecl& table, const json& record) {
   if (!record.is_object())
-    return fail("bad_record", "A record of table " + table.name + " must be a JSON object");
+    return fail(ErrorCode::kBadRecord, "A record of table " + table.name + " must be a JSON object");
   if (table.autoIncrement && !record.contains("id")) return {};
   if (!record.contains("id"))
-    return fail("bad_key", "A record of table " + table.name + " needs an id");
+    return fail(ErrorCode::kBadKey, "A record of table " + table.name + " needs an id");
   return checkKey(table, record["id"]);
 }
 
@@ -115,7 +115,7 @@ Result<std::vector<json>> lookupValues(const TableDecl& table, const localdb::In
       continue;
     }
     if (!value.is_array() || value.size() != index.fields.size())
-      return fail("bad_key", "Index " + index.name + " of table " + table.name +
+      return fail(ErrorCode::kBadKey, "Index " + index.name + " of table " + table.name +
                                  " is looked up with tuples of " +
                                  std::to_string(index.fields.size()) + " values");
     if (std::all_of(value.begin(), value.end(), localdb::isKeyValue)) usable.push_back(value);
@@ -146,18 +146,18 @@ Result<std::unique_ptr<LocalDb>> LocalDb::open(const std::filesystem::path& file
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   const std::string where = "Cannot open the local database " + file.string();
   if (int rc = sqlite3_open_v2(file.c_str(), &impl->db, flags, nullptr); rc != SQLITE_OK)
-    return fail("db_open", localdb::sqliteError(impl->db, rc, where).message);
+    return fail(ErrorCode::kDbOpen, localdb::sqliteError(impl->db, rc, where).message);
   sqlite3_busy_timeout(impl->db, 5000);
   // Read the version before anything writes to the file: a newer database stays untouched.
   auto version = localdb::readSchemaVersion(impl->db);
-  if (!version) return fail("db_open", where + ": " + version.error().message);
+  if (!version) return fail(ErrorCode::kDbOpen, where + ": " + version.error().message);
   if (*version > kSchemaVersion) return tl::unexpected(localdb::newerDatabaseError(*version));
   if (int rc = localdb::execute(impl->db, "PRAGMA journal_mode = WAL"); rc != SQLITE_OK)
-    return fail("db_open", localdb::sqliteError(impl->db, rc, where).message);
+    return fail(ErrorCode::kDbOpen, localdb::sqliteError(impl->db, rc, where).message);
   localdb::execute(impl->db, "PRAGMA synchronous = FULL");
   localdb::execute(impl->db, "PRAGMA cache_size = -32768");  // 32 MiB: bulk writes stay in memory
   if (auto migrated = localdb::migrate(impl->db, kSchemaVersion); !migrated)
-    return fail(migrated.error().code == "db_newer" ? "db_newer" : "db_open",
+    return fail(migrated.error().code == ErrorCode::kDbNewer ? ErrorCode::kDbNewer : ErrorCode::kDbOpen,
                 migrated.error().message);
   return std::unique_ptr<LocalDb>(new LocalDb(std::move(impl)));
 }
@@ -217,9 +217,9 @@ Result<void> LocalDb::put(std::string_view tableName, const json& record) {
 }
 
 Result<bool> LocalDb::update(std::string_view tableName, const json& key, const json& changes) {
-  if (!changes.is_object()) return fail("bad_record", "Changes must be a JSON object");
+  if (!changes.is_object()) return fail(ErrorCode::kBadRecord, "Changes must be a JSON object");
   if (changes.contains("id") && changes["id"] != key)
-    return fail("bad_key", "An update cannot change a record's id");
+    return fail(ErrorCode::kBadKey, "An update cannot change a record's id");
   bool found = false;
   auto done = transaction([&]() -> Result<void> {
     auto current = get(tableName, key);
@@ -303,7 +303,7 @@ Result<std::vector<json>> LocalDb::where(std::string_view tableName, std::string
   if (!table) return tl::unexpected(table.error());
   const localdb::IndexDecl* index = (*table)->findIndex(indexName);
   if (!index)
-    return fail("no_index", "Table " + (*table)->name + " has no index " + std::string(indexName));
+    return fail(ErrorCode::kNoIndex, "Table " + (*table)->name + " has no index " + std::string(indexName));
   auto lookups = lookupValues(**table, *index, values);
   if (!lookups) return tl::unexpected(lookups.error());
   std::vector<json> records;

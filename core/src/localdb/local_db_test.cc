@@ -78,7 +78,7 @@ TEST_F(LocalDbTest, AddRefusesAnExistingKeyAndKeepsTheStoredRecord) {
   ASSERT_TRUE(db->add("notes", {{"id", "n1"}, {"title", "first"}}));
   auto again = db->add("notes", {{"id", "n1"}, {"title", "second"}});
   ASSERT_FALSE(again);
-  EXPECT_EQ(again.error().code, "constraint");
+  EXPECT_EQ(again.error().code, ErrorCode::kConstraint);
   EXPECT_EQ((*db->get("notes", "n1"))->at("title"), "first");
 }
 
@@ -102,7 +102,7 @@ TEST_F(LocalDbTest, KeyedOperations) {
   EXPECT_EQ(**db->get("notes", "b"), (json{{"id", "b"}, {"v", 5}, {"title", "t"}}));
   EXPECT_FALSE(*db->update("notes", "zz", {{"v", 5}}));
   EXPECT_FALSE(*db->get("notes", "zz"));
-  EXPECT_EQ(db->update("notes", "b", {{"id", "other"}}).error().code, "bad_key");
+  EXPECT_EQ(db->update("notes", "b", {{"id", "other"}}).error().code, ErrorCode::kBadKey);
 
   ASSERT_TRUE(db->remove("notes", "c"));
   ASSERT_TRUE(db->bulkRemove("notes", {"a", "missing"}));
@@ -130,7 +130,7 @@ TEST_F(LocalDbTest, RejectsUndeclaredTablesIndexesAndBadKeys) {
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(c.result) << c.name;
-    EXPECT_EQ(c.result.error().code, c.code) << c.name;
+    EXPECT_EQ(codeName(c.result.error().code), c.code) << c.name;
   }
   EXPECT_EQ(*db->count("tasks"), 0);
 }
@@ -181,7 +181,7 @@ TEST_F(LocalDbTest, TransactionCommitsAllOrNothing) {
   auto failing = db->transaction([&]() -> Result<void> {
     EXPECT_TRUE(db->put("notes", {{"id", "n1"}}));
     EXPECT_TRUE(db->add("syncQueue", {{"entity_id", "n1"}}));
-    return fail("test", "stop");
+    return fail(ErrorCode::kInternal, "stop");
   });
   EXPECT_EQ(failing.error().message, "stop");
   EXPECT_THROW(db->transaction([&]() -> Result<void> {
@@ -189,7 +189,7 @@ TEST_F(LocalDbTest, TransactionCommitsAllOrNothing) {
     throw std::runtime_error("boom");
   }), std::runtime_error);
   auto duplicate = db->bulkAdd("notes", {{{"id", "n3"}}, {{"id", "n3"}}});
-  EXPECT_EQ(duplicate.error().code, "constraint");
+  EXPECT_EQ(duplicate.error().code, ErrorCode::kConstraint);
   EXPECT_EQ(*db->count("notes"), 0);
   EXPECT_EQ(*db->count("syncQueue"), 0);
 
@@ -197,7 +197,7 @@ TEST_F(LocalDbTest, TransactionCommitsAllOrNothing) {
     EXPECT_TRUE(db->put("notes", {{"id", "kept"}}));
     auto inner = db->transaction([&]() -> Result<void> {
       EXPECT_TRUE(db->put("notes", {{"id", "undone"}}));
-      return fail("test", "inner fails");
+      return fail(ErrorCode::kInternal, "inner fails");
     });
     EXPECT_FALSE(inner);
     return db->transaction([&]() -> Result<void> { return db->put("notes", {{"id", "joined"}}); });
@@ -206,7 +206,7 @@ TEST_F(LocalDbTest, TransactionCommitsAllOrNothing) {
 
   auto outerFails = db->transaction([&]() -> Result<void> {
     EXPECT_TRUE(db->transaction([&]() -> Result<void> { return db->put("notes", {{"id", "x"}}); }));
-    return fail("test", "outer fails");
+    return fail(ErrorCode::kInternal, "outer fails");
   });
   EXPECT_FALSE(outerFails);
   EXPECT_FALSE(*db->get("notes", "x"));
@@ -236,11 +236,11 @@ TEST(LocalDbOpenTest, RefusesUnreadableAndNewerFiles) {
   std::ofstream(dir.file("garbage.db")) << std::string(4096, 'x');
   auto garbage = LocalDb::open(dir.file("garbage.db"));
   ASSERT_FALSE(garbage);
-  EXPECT_EQ(garbage.error().code, "db_open");
+  EXPECT_EQ(garbage.error().code, ErrorCode::kDbOpen);
 
   auto missingDir = LocalDb::open(dir.file("no/such/dir/quill.db"));
   ASSERT_FALSE(missingDir);
-  EXPECT_EQ(missingDir.error().code, "db_open");
+  EXPECT_EQ(missingDir.error().code, ErrorCode::kDbOpen);
 
   const fs::path newer = dir.file("newer.db");
   sqlite3* raw = nullptr;
@@ -250,7 +250,7 @@ TEST(LocalDbOpenTest, RefusesUnreadableAndNewerFiles) {
   const auto sizeBefore = fs::file_size(newer);
   auto refused = LocalDb::open(newer);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().code, "db_newer");
+  EXPECT_EQ(refused.error().code, ErrorCode::kDbNewer);
   EXPECT_NE(refused.error().message.find("newer"), std::string::npos);
   EXPECT_EQ(fs::file_size(newer), sizeBefore);
   EXPECT_FALSE(fs::exists(dir.file("newer.db-wal")));

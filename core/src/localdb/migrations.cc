@@ -81,7 +81,7 @@ std::string keyKindTest(const std::string& field) {
 }
 
 Error newerDatabaseError(int version) {
-  return Error{"db_newer", "The local database was written by a newer version of Quillmarke "
+  return Error{ErrorCode::kDbNewer, "The local database was written by a newer version of Quillmarke "
                            "(schema version " + std::to_string(version) +
                            ", this program knows up to " + std::to_string(kLatestVersion) +
                            "); it was left untouched. Please update the application."};

@@ -1,7 +1,7 @@
-// NoteStore owns the signed-in user's notes: the in-memory list, the local table `notes` and the
-// backend writes. It works local first: a change and its sync-queue entry commit in one local
-// transaction, then go to the backend when online (the entry is retired once the backend took
-// it); syncNotes() replays what is left. Publishes "notes.changed" patches. Event loop only.
+// NoteStore owns the signed-in user's notes: the in-memory list, the local table `notes` and
+// their way to the backend, on the shared record-store body. A change, its sync-queue entry and
+// its audit entry commit in one local transaction; then, when online, the note's queued entries
+// go to the backend in order. Publishes "notes.changed" patches. Event loop only.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
@@ -9,27 +9,18 @@
 #include <optional>
 #include <string>
 
-#include "backend/postgrest_query.h"
-#include "bridge/event_sink.h"
-#include "notes/note_state.h"
-#include "quill/error.h"
-#include "quill/json.h"
+#include "stores/record_store.h"
 
 namespace quill {
 
-class BackendClient;
-class LocalDb;
-class SyncQueue;
-struct QueueEntry;
-
-class NoteStore {
+class NoteStore : public RecordStore {
  public:
   static constexpr const char* kTable = "notes";
   // Files a note in a folder; set by the folder store. Without one a folder id is ignored.
   using FolderFiler = std::function<boost::asio::awaitable<Result<void>>(std::string noteId,
                                                                          std::string folderId)>;
 
-  NoteStore(LocalDb& db, SyncQueue& queue, BackendClient& backend, const EventSink& events);
+  explicit NoteStore(StoreContext context);
 
   // Publishes the local notes at once, then (online) merges the backend's rows without
   // overwriting unsynced notes or bringing back queued deletions. Sets `error` on local failures.
@@ -44,36 +35,15 @@ class NoteStore {
   boost::asio::awaitable<Result<void>> deleteNote(std::string id);
   // Re-reads one note from the local table; null when absent.
   boost::asio::awaitable<json> refreshNote(std::string id);
-  // Replays the queued note changes in queue order; gives an entry up at its fourth failure.
+  // Replays the queued note changes in queue order.
   boost::asio::awaitable<void> syncNotes();
 
-  // Shows the local notes of whoever is signed in now (after a sign-in or sign-out); no network.
-  void reloadLocal();
-
-  json state() const { return state_.snapshot(); }
   void setFolderFiler(FolderFiler filer) { folderFiler_ = std::move(filer); }
 
  private:
-  Result<std::optional<json>> ownNote(const std::string& id);
-  Result<std::vector<json>> ownNotes();
-  boost::asio::awaitable<bool> mergeFromBackend(const std::string& userId);
-  boost::asio::awaitable<Result<json>> sendCreate(json record, int64_t entryId);
-  boost::asio::awaitable<Result<json>> sendUpdate(json record, int64_t entryId);
-  boost::asio::awaitable<Result<json>> readBack(const json& record, int64_t entryId);
-  boost::asio::awaitable<Result<json>> finishWrite(boost::asio::awaitable<Result<json>> send,
-                                                   json record, bool wait);
-  boost::asio::awaitable<bool> replay(const QueueEntry& entry);
-  std::optional<PostgrestQuery> replayQuery(const QueueEntry& entry);
-  void markReplayed(const QueueEntry& entry);
-  void giveUpOrCount(const QueueEntry& entry);
-  Error failWith(Error error);
-  void reloadVisible();
+  QueuedChange audited(const std::string& action, const std::string& id, json oldValues,
+                       json newValues) const;
 
-  LocalDb& db_;
-  SyncQueue& queue_;
-  BackendClient& backend_;
-  const EventSink& events_;
-  NoteState state_;
   FolderFiler folderFiler_;
 };
 

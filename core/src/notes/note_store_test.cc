@@ -80,18 +80,18 @@ TEST_F(NoteStoreTest, FailedWaitedWriteIsRaisedAndStaysQueuedOnce) {
   rig.faults.failWhen([](const HttpRequest& r) { return r.url.find("/rest/v1/notes") != std::string::npos; });
   auto added = rig.run(rig.notes.addNote({{"title", "Refusée"}}, std::nullopt, true));
   ASSERT_FALSE(added);
-  EXPECT_EQ(added.error().code, "offline");
+  EXPECT_EQ(added.error().code, ErrorCode::kOffline);
   EXPECT_EQ(rig.notes.state()["error"], added.error().message);
   ASSERT_EQ(rig.queued().size(), 1u);
   EXPECT_EQ(rig.queued()[0].operation, "create");
   EXPECT_EQ(visibleIds().size(), 1u);
 }
 
-TEST_F(NoteStoreTest, FourthFailedReplayDropsTheEntryWithTheToast) {
+TEST_F(NoteStoreTest, FourthRefusedReplayMarksTheEntryFailedWithTheToast) {
   goOffline();
   std::string id = add({{"title", "Courses"}})["id"];
   goOnline();
-  rig.faults.failWhen([](const HttpRequest& r) { return r.url.find("/rest/v1/notes") != std::string::npos; });
+  rig.faults.refuseWhen([](const HttpRequest& r) { return r.url.find("/rest/v1/notes") != std::string::npos; });
   for (int attempt = 1; attempt <= 3; ++attempt) {
     rig.run(rig.notes.syncNotes());
     ASSERT_EQ(rig.queued().size(), 1u);
@@ -99,7 +99,10 @@ TEST_F(NoteStoreTest, FourthFailedReplayDropsTheEntryWithTheToast) {
   }
   EXPECT_TRUE(rig.eventsNamed("toast").empty());
   rig.run(rig.notes.syncNotes());
-  EXPECT_TRUE(rig.queued().empty());
+  ASSERT_EQ(rig.queued().size(), 1u);
+  EXPECT_TRUE(rig.queued()[0].failed());
+  rig.run(rig.notes.syncNotes());  // a failed entry is not tried again by itself
+  EXPECT_EQ(rig.queued()[0].retryCount, 4);
   auto toasts = rig.eventsNamed("toast");
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].payload["type"], "error");

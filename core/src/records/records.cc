@@ -1,4 +1,4 @@
-// The record transforms between the local and the backend form, and normalizeTimestamp/nowIso.
+// The record transforms between the local and the backend form, and normalizeTimestamp.
 // Pure functions over JSON objects: only the top level is looked at, the argument is never
 // changed. Any thread.
 #include "quill/records.h"
@@ -76,12 +76,6 @@ std::optional<std::string> normalizeTimestamp(std::string_view text) {
   auto parsed = records::parseTimestamp(text);
   if (!parsed) return std::nullopt;
   return records::formatTimestamp(parsed->epochMillis);
-}
-
-std::string nowIso() {
-  using namespace std::chrono;
-  const auto millis = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  return records::formatTimestamp(millis);
 }
 
 }  // namespace quill

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "env/clock.h"
+
 #include <regex>
 
 namespace quill {
@@ -38,7 +40,7 @@ TEST(NormalizeTimestampTest, AcceptsBackendFormsAndRejectsTheRest) {
 }
 
 TEST(NowIsoTest, IsCanonicalUtcText) {
-  const std::string now = nowIso();
+  const std::string now = SystemClock().isoNow();
   EXPECT_TRUE(std::regex_match(now, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)"))) << now;
   EXPECT_EQ(normalizeTimestamp(now), now);
 }

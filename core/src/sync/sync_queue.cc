@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "quill/local_db.h"
-#include "quill/records.h"
 
 namespace quill {
 
 json QueueEntry::toRecord() const {
   json record = {{"entity_type", entityType}, {"entity_id", entityId}, {"operation", operation},
-                 {"data", data}, {"timestamp", timestamp}, {"retry_count", retryCount}};
+                 {"data", data}, {"timestamp", timestamp}, {"retry_count", retryCount},
+                 {"user_id", userId}, {"state", state}};
+  if (!lastError.empty()) record["last_error"] = lastError;
   if (id != 0) record["id"] = id;
   return record;
 }
@@ -24,33 +25,66 @@ QueueEntry QueueEntry::fromRecord(const json& record) {
   entry.data = record.value("data", json());
   entry.timestamp = record.value("timestamp", "");
   entry.retryCount = record.value("retry_count", 0);
+  entry.state = record.value("state", "pending");
+  entry.lastError = record.value("last_error", "");
+  // Entries queued before owners were recorded belong to the owner of their data.
+  entry.userId = record.value("user_id", "");
+  if (entry.userId.empty() && entry.data.is_object()) entry.userId = entry.data.value("user_id", "");
   return entry;
 }
 
-SyncQueue::SyncQueue(LocalDb& db) : db_(db) {}
+SyncQueue::SyncQueue(LocalDb& db, const Clock& clock) : db_(db), clock_(clock) {}
 
-Result<int64_t> SyncQueue::add(const std::string& entityType, const std::string& entityId,
-                               const std::string& operation, const json& data) {
-  QueueEntry entry{0, entityType, entityId, operation, data, nowIso(), 0};
+void SyncQueue::changed() const {
+  if (listener_) listener_();
+}
+
+Result<int64_t> SyncQueue::add(const QueuedChange& change) {
+  QueueEntry entry;
+  entry.entityType = change.entityType;
+  entry.entityId = change.entityId;
+  entry.operation = change.operation;
+  entry.data = change.data;
+  entry.timestamp = clock_.isoNow();
+  entry.userId = change.userId;
   auto key = db_.add(kTable, entry.toRecord());
   if (!key) return tl::unexpected(key.error());
+  changed();
   return key->get<int64_t>();
 }
 
 Result<int64_t> SyncQueue::writeLocalAndQueue(const std::function<Result<void>()>& localWrite,
-                                              const std::string& entityType,
-                                              const std::string& entityId,
-                                              const std::string& operation, const json& data) {
-  int64_t id = 0;
+                                              const QueuedChange& change) {
+  auto ids = writeLocalAndQueueAll(localWrite, {change});
+  if (!ids) return tl::unexpected(ids.error());
+  return ids->front();
+}
+
+Result<std::vector<int64_t>> SyncQueue::writeLocalAndQueueAll(
+    const std::function<Result<void>()>& localWrite, const std::vector<QueuedChange>& changes) {
+  std::vector<int64_t> ids;
   auto committed = db_.transaction([&]() -> Result<void> {
     if (auto written = localWrite(); !written) return written;
-    auto queued = add(entityType, entityId, operation, data);
-    if (!queued) return tl::unexpected(queued.error());
-    id = *queued;
+    for (const auto& change : changes) {
+      auto queued = add(change);
+      if (!queued) return tl::unexpected(queued.error());
+      ids.push_back(*queued);
+    }
     return {};
   });
   if (!committed) return tl::unexpected(committed.error());
-  return id;
+  return ids;
+}
+
+Result<std::vector<QueueEntry>> SyncQueue::entriesOf(const std::string& userId) {
+  auto records = db_.all(kTable);
+  if (!records) return tl::unexpected(records.error());
+  std::vector<QueueEntry> entries;
+  for (const auto& record : *records) {
+    QueueEntry entry = QueueEntry::fromRecord(record);
+    if (entry.userId == userId) entries.push_back(std::move(entry));
+  }
+  return entries;
 }
 
 Result<std::vector<QueueEntry>> SyncQueue::list(const std::string& entityType) {
@@ -64,14 +98,57 @@ Result<std::vector<QueueEntry>> SyncQueue::list(const std::string& entityType) {
   return entries;
 }
 
-Result<void> SyncQueue::remove(int64_t id) { return db_.remove(kTable, json(id)); }
+Result<std::optional<QueueEntry>> SyncQueue::get(int64_t id) {
+  auto record = db_.get(kTable, json(id));
+  if (!record) return tl::unexpected(record.error());
+  if (!*record) return std::optional<QueueEntry>{};
+  return std::optional<QueueEntry>{QueueEntry::fromRecord(**record)};
+}
 
-Result<void> SyncQueue::raiseRetryCount(const QueueEntry& entry) {
-  auto updated = db_.update(kTable, json(entry.id), {{"retry_count", entry.retryCount + 1}});
-  if (!updated) return tl::unexpected(updated.error());
-  return {};
+Result<void> SyncQueue::remove(int64_t id) {
+  auto removed = db_.remove(kTable, json(id));
+  if (removed) changed();
+  return removed;
+}
+
+Result<void> SyncQueue::rewrite(const QueueEntry& entry) {
+  auto written = db_.put(kTable, entry.toRecord());
+  if (written) changed();
+  return written;
+}
+
+Result<void> SyncQueue::countFailure(const QueueEntry& entry, const std::string& message) {
+  QueueEntry counted = entry;
+  counted.retryCount += 1;
+  counted.lastError = message;
+  return rewrite(counted);
+}
+
+Result<void> SyncQueue::markFailed(const QueueEntry& entry, const std::string& message) {
+  QueueEntry failed = entry;
+  failed.retryCount += 1;
+  failed.state = "failed";
+  failed.lastError = message;
+  return rewrite(failed);
+}
+
+Result<void> SyncQueue::retry(const QueueEntry& entry) {
+  QueueEntry again = entry;
+  again.retryCount = 0;
+  again.state = "pending";
+  return rewrite(again);
 }
 
 Result<int64_t> SyncQueue::count() { return db_.count(kTable); }
+
+Result<void> SyncQueue::atomically(const std::function<Result<void>()>& body) {
+  return db_.transaction(body);
+}
+
+Result<void> SyncQueue::clear() {
+  auto cleared = db_.clear(kTable);
+  if (cleared) changed();
+  return cleared;
+}
 
 }  // namespace quill

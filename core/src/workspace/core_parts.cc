@@ -1,8 +1,10 @@
 // Building and wiring the core's parts (see core_parts.h). Event loop only after construction.
 #include "workspace/core_parts.h"
 
+#include <boost/asio/post.hpp>
 #include <stdexcept>
 
+#include "audit/audit_log.h"
 #include "backend/auth_client.h"
 
 namespace quill {
@@ -18,23 +20,65 @@ std::unique_ptr<LocalDb> openLocalDb(const std::filesystem::path& dataDir) {
 
 }  // namespace
 
+StoreContext CoreParts::storeContext(const std::string& platform) {
+  return StoreContext{*db, queue, engine, backend, events, clock, sync,
+                      "Quillmarke/0.2.0 (" + platform + ")"};
+}
+
 CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backendConfig,
-                     HttpTransport& transport, boost::asio::thread_pool& pool, const Clock& clock)
-    : db(openLocalDb(dataDir)),
+                     HttpTransport& transport, boost::asio::thread_pool& pool, const Clock& clock,
+                     boost::asio::any_io_executor loop, CoreOptions options)
+    : loop(std::move(loop)),
+      options(options),
+      clock(clock),
+      db(openLocalDb(dataDir)),
       sessionFile(dataDir / "session.json"),
-      backend(std::move(backendConfig), transport, pool, clock, sessionFile),
-      queue(*db),
-      notes(*db, queue, backend, events) {
+      backend(backendConfig, transport, pool, clock, sessionFile),
+      queue(*db, clock),
+      engine(queue, backend, events),
+      sync(queue, engine, backend, events, clock),
+      notes(storeContext(backendConfig.platform)),
+      folders(storeContext(backendConfig.platform)),
+      tags(storeContext(backendConfig.platform)) {
+  engine.registerPolicy(auditReplayPolicy());
+  for (auto* module : modules()) sync.addModule(*module);
+  notes.setFolderFiler([this](std::string noteId, std::string folderId) {
+    return folders.addNoteToFolder(std::move(noteId), std::move(folderId));
+  });
+  queue.onChange([this] { schedulePublish(); });
   backend.auth().onAuthStateChange([this](const std::string& event,
                                           const std::optional<Session>& session) {
     events.emit("auth.changed",
                 {{"event", event}, {"session", session ? session->publicView() : json()}});
-    if (event == "SIGNED_IN" || event == "SIGNED_OUT") notes.reloadLocal();
+    if (event != "SIGNED_IN" && event != "SIGNED_OUT") return;
+    for (auto* module : modules()) module->reloadLocal();
+    sync.publish();
+    if (event == "SIGNED_IN" && this->options.autoSync) sync.synchronizeSoon(this->loop);
   });
   backend.onConnectivityChange([this](bool online) {
     events.emit("connectivity.changed", {{"isOnline", online}});
+    sync.publish();
+    if (online && this->options.autoSync) sync.synchronizeSoon(this->loop);
   });
-  backend.auth().restoreSession();
+  if (backend.auth().restoreSession() && options.autoSync) {
+    boost::asio::post(this->loop, [this] { sync.synchronizeSoon(this->loop); });
+  }
+}
+
+// Queue changes come in bursts (a replay removes thousands of entries): the counts are
+// published once the burst is over.
+void CoreParts::schedulePublish() {
+  if (publishScheduled_) return;
+  publishScheduled_ = true;
+  boost::asio::post(loop, [this] {
+    publishScheduled_ = false;
+    sync.publish();
+  });
+}
+
+boost::asio::awaitable<void> CoreParts::tick() {
+  bool online = co_await backend.checkConnectivity();
+  if (online && options.autoSync && !engine.running()) co_await sync.replayPending();
 }
 
 }  // namespace quill

@@ -1,36 +1,68 @@
 // CoreParts wires one user's core together: the local database, the session file, the backend
-// client, the sync queue, the event sink and the stores, plus the reactions between them
-// (session events → "auth.changed" and a reload of the stores, reachability → an event).
-// The Workspace and the core tests build it the same way. Used on the event loop only.
+// client, the sync queue, replay engine and synchronisation, the event sink and the stores,
+// plus the reactions between them (session events -> "auth.changed", a reload of every store and
+// an automatic synchronisation; the backend coming back -> a synchronisation; queue changes ->
+// "sync.changed"). The Workspace and the core tests build it the same way. Event loop only.
 #pragma once
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "backend/backend_client.h"
-#include "backend/clock.h"
-#include "backend/http_transport.h"
 #include "backend/session.h"
-#include "bridge/event_sink.h"
+#include "env/clock.h"
+#include "env/event_sink.h"
+#include "env/http_transport.h"
+#include "folders/folder_store.h"
 #include "notes/note_store.h"
 #include "quill/local_db.h"
+#include "stores/store_module.h"
+#include "sync/replay_engine.h"
 #include "sync/sync_queue.h"
+#include "sync/sync_service.h"
+#include "tags/tag_store.h"
 
 namespace quill {
 
+struct CoreOptions {
+  // Synchronise by itself at start, after a sign-in and when the backend comes back.
+  bool autoSync = true;
+};
+
 struct CoreParts {
   // Opens (creating or upgrading) dataDir/QuillmarkDB.sqlite and restores a stored session.
+  // `loop` is the executor of the event loop the parts run on.
   // Throws std::runtime_error when the local database cannot be opened.
   CoreParts(const std::filesystem::path& dataDir, BackendConfig backendConfig,
-            HttpTransport& transport, boost::asio::thread_pool& pool, const Clock& clock);
+            HttpTransport& transport, boost::asio::thread_pool& pool, const Clock& clock,
+            boost::asio::any_io_executor loop, CoreOptions options = {});
 
+  // Every store, in the order the manual synchronisation pulls them.
+  std::vector<StoreModule*> modules() { return {&folders, &tags, &notes}; }
+  // The periodic work of a running core: probe the backend, then send what waits.
+  boost::asio::awaitable<void> tick();
+
+  boost::asio::any_io_executor loop;
+  CoreOptions options;
+  const Clock& clock;
   std::unique_ptr<LocalDb> db;
   SessionFile sessionFile;
   BackendClient backend;
-  SyncQueue queue;
   EventSink events;
+  SyncQueue queue;
+  ReplayEngine engine;
+  SyncService sync;
   NoteStore notes;
+  FolderStore folders;
+  TagStore tags;
+
+ private:
+  StoreContext storeContext(const std::string& platform);
+  void schedulePublish();
+  bool publishScheduled_ = false;
 };
 
 }  // namespace quill

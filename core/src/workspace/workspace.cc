@@ -1,5 +1,5 @@
-// The Workspace: one user's core (local database, backend client, sync queue, note store and
-// the bridge method table) on its own event-loop thread, with HTTP on a small worker pool.
+// The Workspace: one user's core (local database, backend client, sync engine, stores and the
+// bridge method table) on its own event-loop thread, with HTTP on a small worker pool.
 // invoke() and setEventSink() may be called from any thread; everything else runs on the loop.
 #include "quill/workspace.h"
 
@@ -22,7 +22,8 @@ namespace quill {
 namespace asio = boost::asio;
 namespace {
 
-constexpr auto kProbePeriod = std::chrono::seconds(15);
+// The backend is probed this often; changes still waiting are sent at each probe that finds it.
+constexpr auto kProbePeriod = std::chrono::seconds(5);
 constexpr auto kRefreshTickPeriod = std::chrono::seconds(30);
 
 void logFailure(const char* what, std::exception_ptr failure) {
@@ -41,13 +42,11 @@ struct Workspace::Impl {
       : config(std::move(cfg)),
         transport(makeCurlTransport()),
         core(config.dataDir, BackendConfig{config.backendUrl, config.anonKey, config.platform},
-             *transport, pool, clock) {
+             *transport, pool, clock, io.get_executor()) {
     core.events.setListener([this](const std::string& event, const json& payload) {
       forward(event, payload);
     });
-    registerAppMethods(methods, core.backend, config.platform);
-    registerAuthMethods(methods, core.backend);
-    registerNoteMethods(methods, core.notes);
+    registerAllMethods(methods, core, config.platform);
   }
 
   void forward(const std::string& event, const json& payload) {
@@ -61,7 +60,7 @@ struct Workspace::Impl {
 
   void start() {
     asio::co_spawn(io, every(kProbePeriod, [this]() -> asio::awaitable<void> {
-      co_await core.backend.checkConnectivity();
+      co_await core.tick();
     }), [](std::exception_ptr e) { logFailure("connectivity probe", e); });
     asio::co_spawn(io, every(kRefreshTickPeriod, [this]() -> asio::awaitable<void> {
       co_await core.backend.auth().autoRefreshTick();
@@ -117,7 +116,7 @@ void Workspace::invoke(std::string method, json args, std::function<void(json re
                         done = std::move(done)]() mutable {
     asio::co_spawn(impl->io, impl->methods.call(std::move(method), std::move(args)),
                    [done = std::move(done)](std::exception_ptr failure, json reply) {
-                     if (failure) reply = errorReply({"internal", "The call failed"});
+                     if (failure) reply = errorReply({ErrorCode::kInternal, "The call failed"});
                      if (done) done(std::move(reply));
                    });
   });
@@ -129,5 +128,7 @@ void Workspace::setEventSink(std::function<void(const std::string&, const json&)
 }
 
 std::vector<std::string> Workspace::methodNames() const { return impl_->methods.names(); }
+
+json Workspace::describe() const { return impl_->methods.describe(); }
 
 }  // namespace quill

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
+#include <set>
 
 #include "test_backend.h"
 
@@ -27,14 +29,26 @@ class WorkspaceTest : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(WorkspaceTest, ListsTheBridgeMethods) {
+TEST_F(WorkspaceTest, DescribesEveryMethodWithItsArgumentsAndEveryEvent) {
   Workspace workspace(config());
-  std::vector<std::string> expected = {
-      "app.isOnline", "app.platform", "app.version", "auth.getSession", "auth.getUser",
-      "auth.resend", "auth.signInWithPassword", "auth.signOut", "auth.signUp",
-      "notes.addNote", "notes.deleteNote", "notes.fetchNotes", "notes.getState",
-      "notes.refreshNote", "notes.syncNotes", "notes.updateNote"};
-  EXPECT_EQ(workspace.methodNames(), expected);
+  json described = workspace.describe();
+  std::map<std::string, json> methods;
+  for (const auto& method : described["methods"]) {
+    EXPECT_FALSE(method["description"].get<std::string>().empty()) << method["name"];
+    methods[method["name"]] = method;
+  }
+  EXPECT_EQ(methods.size(), workspace.methodNames().size());
+  json updateFolder = methods["folders.updateFolder"]["args"];
+  ASSERT_EQ(updateFolder.size(), 2u);
+  EXPECT_EQ(updateFolder[0], json({{"name", "id"}, {"type", "string"}, {"required", true}}));
+  json popular = methods["tags.getPopularTags"]["args"];
+  EXPECT_EQ(popular[0]["default"], 10);
+  std::set<std::string> events;
+  for (const auto& event : described["events"]) events.insert(event["name"]);
+  for (const char* name : {"notes.changed", "folders.changed", "tags.changed", "sync.changed",
+                           "sync.conflict", "toast", "auth.changed"}) {
+    EXPECT_TRUE(events.count(name)) << name;
+  }
 }
 
 TEST_F(WorkspaceTest, AnswersBadCallsWithCodeAndMessage) {

@@ -8,27 +8,23 @@ namespace quill::host {
 Result<BridgeCall> parseBridgeCall(std::string_view text) {
   json call = json::parse(text, nullptr, false);
   if (call.is_discarded() || !call.is_object()) {
-    return fail("invalid_args", "Bridge call is not a JSON object");
+    return fail(ErrorCode::kInvalidArgs, "Bridge call is not a JSON object");
   }
   auto method = call.find("method");
   if (method == call.end() || !method->is_string() || method->get<std::string>().empty()) {
-    return fail("invalid_args", "Bridge call has no method name");
+    return fail(ErrorCode::kInvalidArgs, "Bridge call has no method name");
   }
   json args = call.value("args", json());
   if (args.is_null()) args = json::object();
   if (!args.is_object() && !args.is_array()) {
-    return fail("invalid_args", "Bridge call arguments must be an object");
+    return fail(ErrorCode::kInvalidArgs, "Bridge call arguments must be an object");
   }
   return BridgeCall{method->get<std::string>(), std::move(args)};
 }
 
-json errorReply(const Error& error) {
-  return {{"ok", false}, {"error", {{"code", error.code}, {"message", error.message}}}};
-}
-
 std::optional<Error> PermissionTable::check(const std::string& method) const {
   if (granted_.contains(method)) return std::nullopt;
-  return Error{"unknown_method", "Operation not permitted: " + method};
+  return Error{ErrorCode::kUnknownMethod, "Operation not permitted: " + method};
 }
 
 void dispatch(Workspace& workspace, const PermissionTable& permissions, std::string_view text,

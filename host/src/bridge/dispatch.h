@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "quill/bridge_reply.h"
 #include "quill/error.h"
 #include "quill/json.h"
 #include "quill/workspace.h"
@@ -23,8 +24,6 @@ struct BridgeCall {
 // Reads a call from its JSON text; fails with "invalid_args" on malformed input.
 Result<BridgeCall> parseBridgeCall(std::string_view text);
 
-// {"ok": false, "error": {"code", "message"}}.
-json errorReply(const Error& error);
 
 // The operations a page may call: exactly the Workspace's bridge methods.
 class PermissionTable {

@@ -18,7 +18,7 @@ TEST(DispatchTest, ParsesCallsAndRejectsMalformedOnes) {
                           R"({"method":"a.b","args":"text"})"}) {
     auto parsed = parseBridgeCall(bad);
     ASSERT_FALSE(parsed) << bad;
-    EXPECT_EQ(parsed.error().code, "invalid_args") << bad;
+    EXPECT_EQ(parsed.error().code, ErrorCode::kInvalidArgs) << bad;
   }
 }
 

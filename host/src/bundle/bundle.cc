@@ -23,7 +23,7 @@ Result<Bundle::Entries::const_iterator> Bundle::resolve(std::string_view request
     if (i + 1 < keys.size()) logDebug("[Bundle] missing " + keys[i] + ", trying " + keys[i + 1]);
   }
   logError("[Bundle] not found: " + std::string(requestPath));
-  return fail("not_found", "not found");
+  return fail(ErrorCode::kNotFound, "not found");
 }
 
 Result<BundleFile> Bundle::get(std::string_view requestPath) const {

@@ -57,7 +57,7 @@ TEST(PackTest, RefusesDamagedPacks) {
   for (const auto& bytes : damaged) {
     auto entries = readPack(bytes);
     ASSERT_FALSE(entries) << "accepted a damaged pack of " << bytes.size() << " bytes";
-    EXPECT_EQ(entries.error().code, "corrupt_pack");
+    EXPECT_EQ(entries.error().code, ErrorCode::kCorruptPack);
   }
   EXPECT_FALSE(buildPack({{"no-slash", "x"}}, 5));
 }

@@ -54,7 +54,7 @@ class Reader {
 };
 
 tl::unexpected<Error> corrupt(const std::string& why) {
-  return fail("corrupt_pack", "Corrupt UI bundle: " + why);
+  return fail(ErrorCode::kCorruptPack, "Corrupt UI bundle: " + why);
 }
 
 Result<std::string> compress(std::string_view raw, int quality) {
@@ -63,7 +63,7 @@ Result<std::string> compress(std::string_view raw, int quality) {
   if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, raw.size(),
                              reinterpret_cast<const uint8_t*>(raw.data()), &size,
                              reinterpret_cast<uint8_t*>(out.data()))) {
-    return fail("compress", "brotli compression failed");
+    return fail(ErrorCode::kCompress, "brotli compression failed");
   }
   out.resize(size);
   return out;
@@ -76,7 +76,7 @@ Result<std::string> buildPack(const std::map<std::string, std::string>& files, i
   put<uint32_t>(index, uint32_t(files.size()));
   std::string data;
   for (const auto& [path, raw] : files) {
-    if (path.empty() || path[0] != '/') return fail("invalid_path", "bad bundle path: " + path);
+    if (path.empty() || path[0] != '/') return fail(ErrorCode::kInvalidPath, "bad bundle path: " + path);
     auto packed = compress(raw, quality);
     if (!packed) return tl::unexpected(packed.error());
     put<uint32_t>(index, uint32_t(path.size()));

@@ -17,7 +17,7 @@ Result<uint16_t> parsePort(const std::string& text) {
   unsigned value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value > 65535) {
-    return fail("usage", "invalid port: " + text);
+    return fail(ErrorCode::kUsage, "invalid port: " + text);
   }
   return uint16_t(value);
 }
@@ -38,7 +38,7 @@ Result<void> applyOption(HostOptions& options, const std::string& name, const st
     if (!port) return tl::unexpected(port.error());
     options.port = *port;
   } else {
-    return fail("usage", "unknown option: " + name);
+    return fail(ErrorCode::kUsage, "unknown option: " + name);
   }
   return {};
 }
@@ -67,14 +67,14 @@ Result<HostOptions> parseOptions(const std::vector<std::string>& args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return fail("usage", "missing value for " + name);
+      return fail(ErrorCode::kUsage, "missing value for " + name);
     }
     if (auto applied = applyOption(options, name, value); !applied) {
       return tl::unexpected(applied.error());
     }
   }
   if (!options.backendUrl.empty() && options.anonKey.empty() && !options.help) {
-    return fail("usage", "--backend needs --anon-key (or QUILL_ANON_KEY)");
+    return fail(ErrorCode::kUsage, "--backend needs --anon-key (or QUILL_ANON_KEY)");
   }
   if (options.dataDir.empty()) options.dataDir = defaultDataDir();
   return options;

@@ -178,7 +178,7 @@ asio::awaitable<Response> WebServer::Impl::handle(const Request& request) {
   } catch (const std::exception& e) {
     logError(std::string("[Web] request failed: ") + e.what());
     co_return jsonResponse(request, http::status::internal_server_error,
-                           errorReply({"internal", "Internal error"}));
+                           errorReply({ErrorCode::kInternal, "Internal error"}));
   }
 }
 
@@ -192,12 +192,12 @@ asio::awaitable<Response> WebServer::Impl::handleRpc(const Request& request) {
   auto csrf = cookieValue(header(request, http::field::cookie), kCsrfCookie);
   if (!csrf || !tokensMatch(*csrf, header(request, kCsrfHeader))) {
     co_return jsonResponse(request, http::status::forbidden,
-                           errorReply({"forbidden", "Missing or wrong CSRF token"}));
+                           errorReply({ErrorCode::kForbidden, "Missing or wrong CSRF token"}));
   }
   auto session = sessionOf(request);
   if (!session) {
     co_return jsonResponse(request, http::status::forbidden,
-                           errorReply({"forbidden", "Unknown browser session"}));
+                           errorReply({ErrorCode::kForbidden, "Unknown browser session"}));
   }
   json reply = co_await asyncDispatch(*session, request.body(), asio::use_awaitable);
   co_return jsonResponse(request, http::status::ok, reply);
@@ -233,7 +233,7 @@ asio::awaitable<void> WebServer::Impl::serveEvents(beast::tcp_stream& stream,
   auto session = sessionOf(request);
   if (!session) {
     Response response = jsonResponse(request, http::status::forbidden,
-                                     errorReply({"forbidden", "Unknown browser session"}));
+                                     errorReply({ErrorCode::kForbidden, "Unknown browser session"}));
     co_await http::async_write(stream, response, asio::use_awaitable);
     co_return;
   }

@@ -1,10 +1,11 @@
-// The time source of the core: wall-clock time for timestamps and token expiry checks.
+// The time source of the core: wall-clock time for record timestamps and token expiry checks.
 // Tests substitute a fake (core/testing/fake_clock.h) where timing matters.
 // now() is called on the event loop.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace quill {
 
@@ -16,6 +17,8 @@ class Clock {
   int64_t unixSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count();
   }
+  // The current time as canonical UTC text "YYYY-MM-DDTHH:MM:SS.mmmZ", the form records hold.
+  std::string isoNow() const;
 };
 
 class SystemClock : public Clock {

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <mutex>
 
-#include "backend/http_transport.h"
+#include "env/http_transport.h"
 
 namespace quill {
 namespace {
@@ -48,7 +48,7 @@ class CurlTransport : public HttpTransport {
 
   Result<HttpResponse> send(const HttpRequest& request) override {
     CURL* curl = curl_easy_init();
-    if (!curl) return fail("offline", "cannot create an HTTP handle");
+    if (!curl) return fail(ErrorCode::kOffline, "cannot create an HTTP handle");
     HttpResponse response;
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers) {
@@ -78,7 +78,7 @@ class CurlTransport : public HttpTransport {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
-    if (code != CURLE_OK) return fail("offline", curl_easy_strerror(code));
+    if (code != CURLE_OK) return fail(ErrorCode::kOffline, curl_easy_strerror(code));
     response.status = static_cast<int>(status);
     return response;
   }

@@ -35,7 +35,7 @@ class HttpTransport {
  public:
   virtual ~HttpTransport() = default;
   // Sends one request and waits for the answer. Any HTTP status is a success here; a failure to
-  // reach the server (refused, timed out, DNS) is Error{"offline", <reason>}.
+  // reach the server (refused, timed out, DNS) is Error{ErrorCode::kOffline, <reason>}.
   virtual Result<HttpResponse> send(const HttpRequest& request) = 0;
 };
 

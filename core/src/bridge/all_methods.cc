@@ -1,0 +1,30 @@
+// The whole bridge: every area's methods and the list of events the core emits. Event loop only.
+#include "bridge/bridge_methods.h"
+#include "workspace/core_parts.h"
+
+namespace quill {
+
+void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& platform) {
+  registerAppMethods(table, core.backend, platform);
+  registerAuthMethods(table, core.backend);
+  registerNoteMethods(table, core.notes);
+  registerFolderMethods(table, core.folders);
+  registerTagMethods(table, core.tags);
+  registerSyncMethods(table, core.sync);
+  table.declareEvent("auth.changed", "A session event: {event, session}");
+  table.declareEvent("connectivity.changed", "The backend became reachable or not: {isOnline}");
+  table.declareEvent("notes.changed", "Patch of the note list: {upsert, remove, loading, error}");
+  table.declareEvent("folders.changed",
+                     "Patch of the folders and filing maps: {upsert, remove, loading, error, "
+                     "noteFolders, taskFolders}");
+  table.declareEvent("tags.changed",
+                     "Patch of the tags and tag maps: {upsert, remove, loading, error, noteTags, "
+                     "taskTags}");
+  table.declareEvent("sync.changed", "The synchronisation status (see sync.getState)");
+  table.declareEvent("sync.conflict",
+                     "A record changed elsewhere under a local edit: {id, type, entityId, "
+                     "localVersion, remoteData}");
+  table.declareEvent("toast", "A message for the user: {type, title, description?}");
+}
+
+}  // namespace quill

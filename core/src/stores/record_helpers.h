@@ -1,0 +1,42 @@
+// Helpers every store uses on its records (JSON objects in the local form): reading the id,
+// the `synced` flag and the `version`, hiding soft-deleted records, making ids, and stamping the
+// created/updated times and versions from the injected clock. Pure functions; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "env/clock.h"
+#include "quill/json.h"
+
+namespace quill {
+
+// The record's `id` as text ("" when missing or not text).
+std::string idOf(const json& record);
+// A text field, or "" when missing or not text.
+std::string textOf(const json& record, std::string_view field);
+// The local-only flag: true only when `synced` is literally true.
+bool isSynced(const json& record);
+// The record's `version` (0 when missing or not a number).
+int64_t recordVersion(const json& record);
+// True when `deleted_at` holds a value.
+bool isDeleted(const json& record);
+// The records without `deleted_at`, in their order.
+std::vector<json> visibleRecords(const std::vector<json>& records);
+
+// A random RFC 4122 version 4 UUID.
+std::string newUuid();
+// A UUID (version 5 layout) derived from the given parts: the same parts always give the same
+// id, so a link written twice is one row.
+std::string stableUuid(std::string_view space, std::string_view a, std::string_view b);
+
+// A new record: `given`, then id (kept when given), user_id, created_at = updated_at = now,
+// version 1, synced false.
+json stampNew(json given, const std::string& userId, const Clock& clock);
+// A changed record: `local`, then `changes` (never id, user_id or created_at), then
+// updated_at = now, version + 1, synced false.
+json stampChange(const json& local, const json& changes, const Clock& clock);
+
+}  // namespace quill
