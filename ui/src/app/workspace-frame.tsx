@@ -1,10 +1,12 @@
 // The frame of the signed-in pages: a header with the product name, navigation and sign-out,
-// and the first load of the note store (after `storeFetchDelayMs` on the desktop).
+// and the first load of the stores (after `storeFetchDelayMs` on the desktop).
 import { useEffect } from "react";
 import { Link, NavLink, Outlet } from "react-router";
 import { LogOut } from "lucide-react";
 import { getAuthTimeouts } from "../bridge";
+import { useFolderStore } from "../features/folders/use-folder-store";
 import { useNoteStore } from "../features/notes/use-note-store";
+import { useTagStore } from "../features/tags/use-tag-store";
 
 const navigation = [
   { label: "Dashboard", to: "/dashboard" },
@@ -14,7 +16,11 @@ const navigation = [
 function useFirstStoreLoad(): void {
   useEffect(() => {
     const timer = setTimeout(() => {
-      useNoteStore.getState().fetchNotes().catch((error) => console.error("[Layout] Error fetching data:", error));
+      Promise.all([
+        useFolderStore.getState().fetchFolders(),
+        useNoteStore.getState().fetchNotes(),
+        useTagStore.getState().fetchTags(),
+      ]).catch((error) => console.error("[Layout] Error fetching data:", error));
     }, getAuthTimeouts().storeFetchDelayMs);
     return () => clearTimeout(timer);
   }, []);

@@ -1,19 +1,34 @@
 // The one error type of the bridge: what the core answered with {ok:false, error} or what the
 // transport failed with. `message` is the text the user may see.
+// Every code the core may answer with (checked against the core's list by a core test).
 export type BridgeErrorCode =
   | "invalid_args"
   | "unknown_method"
+  | "forbidden"
   | "not_authenticated"
   | "not_found"
   | "backend"
   | "offline"
+  | "conflict"
   | "db"
+  | "db_open"
+  | "db_newer"
+  | "constraint"
+  | "bad_key"
+  | "bad_record"
+  | "no_table"
+  | "no_index"
+  | "session"
+  | "usage"
+  | "invalid_path"
+  | "corrupt_pack"
+  | "compress"
   | "internal";
 
 export class BridgeError extends Error {
-  readonly code: BridgeErrorCode | string;
+  readonly code: BridgeErrorCode;
 
-  constructor(code: BridgeErrorCode | string, message: string) {
+  constructor(code: BridgeErrorCode, message: string) {
     super(message);
     this.name = "BridgeError";
     this.code = code;
@@ -30,7 +45,7 @@ export function unwrapReply(reply: unknown): unknown {
     const r = reply as BridgeReply;
     if (r.ok) return r.value ?? null;
     if (r.error && typeof r.error.message === "string") {
-      throw new BridgeError(r.error.code ?? "internal", r.error.message);
+      throw new BridgeError((r.error.code ?? "internal") as BridgeErrorCode, r.error.message);
     }
   }
   throw new BridgeError("internal", "Malformed bridge reply");

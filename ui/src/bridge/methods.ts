@@ -1,29 +1,98 @@
-// Every core method the UI calls, in one map (name used in code -> wire name). A core test
-// compares the wire names with the core's bridge table, so add a method here before using it.
-export const methods = {
-  appVersion: "app.version",
-  authSignUp: "auth.signUp",
-  authSignInWithPassword: "auth.signInWithPassword",
-  authSignOut: "auth.signOut",
-  authGetUser: "auth.getUser",
-  authGetSession: "auth.getSession",
-  authResend: "auth.resend",
-  notesGetState: "notes.getState",
-  notesFetchNotes: "notes.fetchNotes",
-  notesAddNote: "notes.addNote",
-  notesUpdateNote: "notes.updateNote",
-  notesDeleteNote: "notes.deleteNote",
-  notesRefreshNote: "notes.refreshNote",
-  notesSyncNotes: "notes.syncNotes",
-} as const;
+// Every core method the UI may call and every event it may hear, typed: a method's arguments
+// and value, an event's payload. The core lists its own methods and events with their
+// arguments, and a core test checks this file against that list in both directions, so keep
+// one entry per line in the shape `"area.method": { args: {...}; value: ... };`.
+import type { AuthChange, Session, User } from "../features/auth/auth-types";
+import type {
+  CoreToast, Folder, ListPatch, Note, StoredRecord, SyncConflict, SyncStatus, Tag,
+} from "../stores/record-types";
 
-export type MethodName = (typeof methods)[keyof typeof methods];
+type None = Record<string, never>;
+type NotesState = { notes: Note[]; loading: boolean; error: string | null };
+type FoldersState = { folders: Folder[]; loading: boolean; error: string | null; noteFolders: Record<string, string[]>; taskFolders: Record<string, string[]> };
+type TagsState = { tags: Tag[]; loading: boolean; error: string | null; noteTags: Record<string, string[]>; taskTags: Record<string, string[]> };
+type AuthReply = { user: User | null; session: Session | null };
+type FolderInput = { name: string; description?: string | null; parent_folder_id?: string | null; color?: string | null; icon?: string | null };
+type TagInput = { name: string; description?: string | null; color?: string; icon?: string | null; is_favorite?: boolean };
+type MethodList = { methods: { name: string; description: string; args: { name: string; type: string; required: boolean; default?: unknown }[] }[]; events: { name: string; description: string }[] };
 
-// Events the core emits that the UI listens to.
-export const events = {
-  authChanged: "auth.changed",
-  notesChanged: "notes.changed",
-  toast: "toast",
-} as const;
+export interface Methods {
+  "app.version": { args: None; value: string };
+  "app.platform": { args: None; value: string };
+  "app.isOnline": { args: None; value: boolean };
+  "app.describe": { args: None; value: MethodList };
+  "auth.signUp": { args: { email: string; password: string; emailRedirectTo?: string }; value: AuthReply };
+  "auth.signInWithPassword": { args: { email: string; password: string }; value: AuthReply };
+  "auth.signOut": { args: None; value: null };
+  "auth.getUser": { args: None; value: { user: User | null } };
+  "auth.getSession": { args: None; value: { session: Session | null } };
+  "auth.resend": { args: { type: string; email: string }; value: null };
+  "notes.getState": { args: None; value: NotesState };
+  "notes.fetchNotes": { args: None; value: null };
+  "notes.addNote": { args: { note: Partial<Note>; folderId?: string; wait?: boolean }; value: Note };
+  "notes.updateNote": { args: { id: string; changes: Partial<Note>; wait?: boolean }; value: Note };
+  "notes.deleteNote": { args: { id: string }; value: null };
+  "notes.refreshNote": { args: { id: string }; value: Note | null };
+  "notes.syncNotes": { args: None; value: null };
+  "folders.getState": { args: None; value: FoldersState };
+  "folders.fetchFolders": { args: None; value: null };
+  "folders.addFolder": { args: { folder: FolderInput }; value: string };
+  "folders.updateFolder": { args: { id: string; changes: Partial<Folder> }; value: null };
+  "folders.deleteFolder": { args: { id: string }; value: null };
+  "folders.addNoteToFolder": { args: { noteId: string; folderId: string }; value: null };
+  "folders.addTaskToFolder": { args: { taskId: string; folderId: string }; value: null };
+  "folders.removeNoteFromFolder": { args: { noteId: string; folderId: string }; value: null };
+  "folders.removeTaskFromFolder": { args: { taskId: string; folderId: string }; value: null };
+  "folders.getNoteFolders": { args: { noteId: string }; value: string[] };
+  "folders.getTaskFolders": { args: { taskId: string }; value: string[] };
+  "folders.getRootFolders": { args: None; value: Folder[] };
+  "folders.getChildFolders": { args: { folderId: string }; value: Folder[] };
+  "folders.getFolderById": { args: { id: string }; value: Folder | null };
+  "folders.syncFolders": { args: None; value: null };
+  "tags.getState": { args: None; value: TagsState };
+  "tags.fetchTags": { args: None; value: null };
+  "tags.addTag": { args: { tag: TagInput }; value: string };
+  "tags.updateTag": { args: { id: string; changes: Partial<Tag> }; value: null };
+  "tags.deleteTag": { args: { id: string }; value: null };
+  "tags.toggleFavorite": { args: { id: string }; value: null };
+  "tags.addNoteTag": { args: { noteId: string; tagId: string }; value: null };
+  "tags.addTaskTag": { args: { taskId: string; tagId: string }; value: null };
+  "tags.removeNoteTag": { args: { noteId: string; tagId: string }; value: null };
+  "tags.removeTaskTag": { args: { taskId: string; tagId: string }; value: null };
+  "tags.setNoteTags": { args: { noteId: string; tagIds: string[] }; value: null };
+  "tags.setTaskTags": { args: { taskId: string; tagIds: string[] }; value: null };
+  "tags.getOrCreateTag": { args: { name: string; color?: string }; value: string };
+  "tags.getNoteTags": { args: { noteId: string }; value: string[] };
+  "tags.getTaskTags": { args: { taskId: string }; value: string[] };
+  "tags.getTagById": { args: { id: string }; value: Tag | null };
+  "tags.getTagByName": { args: { name: string }; value: Tag | null };
+  "tags.getFavoriteTags": { args: None; value: Tag[] };
+  "tags.getPopularTags": { args: { limit?: number }; value: Tag[] };
+  "tags.searchTags": { args: { text: string }; value: Tag[] };
+  "sync.getState": { args: None; value: SyncStatus };
+  "sync.synchronize": { args: None; value: { ok: boolean; pending: number; ignored?: boolean } };
+  "sync.retryFailed": { args: { id?: number }; value: null };
+  "sync.discardFailed": { args: { id: number }; value: null };
+  "sync.resolveConflict": { args: { id: string; keepLocal: boolean }; value: null };
+}
 
-export type EventName = (typeof events)[keyof typeof events];
+export interface Events {
+  "auth.changed": AuthChange;
+  "connectivity.changed": { isOnline: boolean };
+  "notes.changed": ListPatch<Note>;
+  "folders.changed": ListPatch<Folder>;
+  "tags.changed": ListPatch<Tag>;
+  "sync.changed": SyncStatus;
+  "sync.conflict": SyncConflict;
+  "toast": CoreToast;
+}
+
+export type MethodName = keyof Methods;
+export type Args<M extends MethodName> = Methods[M]["args"];
+export type Value<M extends MethodName> = Methods[M]["value"];
+export type EventName = keyof Events;
+export type Payload<E extends EventName> = Events[E];
+// The arguments of a call: optional when the method takes none or only optional ones.
+export type CallArgs<M extends MethodName> = None extends Args<M> ? [args?: Args<M>] : Partial<Args<M>> extends Args<M> ? [args?: Args<M>] : [args: Args<M>];
+
+export type { StoredRecord };

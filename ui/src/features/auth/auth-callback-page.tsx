@@ -4,8 +4,7 @@
 import { useEffect } from "react";
 import { useNavigate, useSearchParams } from "react-router";
 import { toast } from "sonner";
-import { invoke, methods } from "../../bridge";
-import type { Session } from "./auth-types";
+import { invoke } from "../../bridge";
 
 export function AuthCallbackPage() {
   const [params] = useSearchParams();
@@ -25,7 +24,7 @@ export function AuthCallbackPage() {
       navigate("/login?error=auth_code_exchange_failed", { replace: true });
       return;
     }
-    invoke<{ session: Session | null }>(methods.authGetSession)
+    invoke("auth.getSession")
       .then(({ session }) => navigate(session?.user ? "/dashboard" : "/login", { replace: true }))
       .catch((failure) => {
         console.error("Callback error:", failure);

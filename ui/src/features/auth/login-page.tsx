@@ -1,11 +1,10 @@
 // "/login": password sign-in through the core, then the "redirect" target (a path of this
 // application) or "/dashboard" 300 ms after success.
 import { useNavigate, useSearchParams } from "react-router";
-import { invoke, methods } from "../../bridge";
+import { invoke } from "../../bridge";
 import { AuthLayout } from "./auth-layout";
 import { CredentialsForm } from "./credentials-form";
 import { safeRedirect } from "./auth-text";
-import type { Session, User } from "./auth-types";
 import { useCredentialsForm } from "./use-credentials-form";
 import { useSessionStore } from "./use-session-store";
 
@@ -15,8 +14,7 @@ export function LoginPage() {
   const navigate = useNavigate();
   const [params] = useSearchParams();
   const form = useCredentialsForm(async (email, password) => {
-    const { user, session } = await invoke<{ user: User | null; session: Session | null }>(
-      methods.authSignInWithPassword, { email, password });
+    const { user, session } = await invoke("auth.signInWithPassword", { email, password });
     if (!user) return "Échec de la connexion. Veuillez réessayer.";
     useSessionStore.getState().setSession(session);
     await new Promise((resolve) => setTimeout(resolve, kRedirectDelayMs));

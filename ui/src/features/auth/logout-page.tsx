@@ -2,7 +2,7 @@
 // (the core removes the local session even when the backend is unreachable).
 import { useEffect } from "react";
 import { useNavigate } from "react-router";
-import { invoke, methods } from "../../bridge";
+import { invoke } from "../../bridge";
 import { AuthLayout } from "./auth-layout";
 import { useSessionStore } from "./use-session-store";
 
@@ -10,7 +10,7 @@ export function LogoutPage() {
   const navigate = useNavigate();
   useEffect(() => {
     let left = false;
-    invoke(methods.authSignOut)
+    invoke("auth.signOut")
       .catch((error) => console.error("[Logout] Error signing out:", error))
       .finally(() => {
         useSessionStore.getState().setSession(null);

@@ -1,16 +1,15 @@
 // "/signup": account creation through the core; the confirmation link points to this
 // origin's "/auth/callback". Success leads to "/verify-email?email=...".
 import { useNavigate } from "react-router";
-import { invoke, methods } from "../../bridge";
+import { invoke } from "../../bridge";
 import { AuthLayout } from "./auth-layout";
 import { CredentialsForm } from "./credentials-form";
-import type { Session, User } from "./auth-types";
 import { useCredentialsForm } from "./use-credentials-form";
 
 export function SignupPage() {
   const navigate = useNavigate();
   const form = useCredentialsForm(async (email, password) => {
-    const { user } = await invoke<{ user: User | null; session: Session | null }>(methods.authSignUp, {
+    const { user } = await invoke("auth.signUp", {
       email, password, emailRedirectTo: window.location.origin + "/auth/callback",
     });
     if (!user) return "Aucun utilisateur créé. Veuillez réessayer.";

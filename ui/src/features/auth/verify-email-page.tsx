@@ -2,10 +2,9 @@
 // every 5000 ms, then goes to "/dashboard") and can resend the sign-up e-mail.
 import { useEffect, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router";
-import { BridgeError, invoke, methods } from "../../bridge";
+import { BridgeError, invoke } from "../../bridge";
 import { Button } from "../../components/ui/button";
 import { AuthLayout, ErrorBox, NoticeBox } from "./auth-layout";
-import type { User } from "./auth-types";
 
 const kPollIntervalMs = 5000;
 const kNoticeMs = 5000;
@@ -31,7 +30,7 @@ function useConfirmationPoll(onConfirmed: () => void): boolean {
     async function check() {
       setChecking(true);
       try {
-        const { user } = await invoke<{ user: User | null }>(methods.authGetUser);
+        const { user } = await invoke("auth.getUser");
         if (!stopped && user?.email_confirmed_at) onConfirmed();
       } catch (error) {
         console.error("[VerifyEmail] Error checking user:", error);
@@ -68,7 +67,7 @@ function VerifyEmailWait({ email }: { email: string }) {
     setNotice("");
     setBusy(true);
     try {
-      await invoke(methods.authResend, { type: "signup", email });
+      await invoke("auth.resend", { type: "signup", email });
       setNotice("Email de vérification renvoyé avec succès");
     } catch (failure) {
       setError(failure instanceof BridgeError ? failure.message : "Une erreur inattendue s'est produite");

@@ -1,8 +1,8 @@
 // "/dashboard": runs the session gate and greets the signed-in user; the overview itself
 // comes later.
 import { useEffect, useState } from "react";
-import { getAuthTimeouts, getPlatform, events, invoke, methods, subscribe } from "../../bridge";
-import type { AuthChange, Session } from "../auth/auth-types";
+import { getAuthTimeouts, getPlatform, invoke, subscribe } from "../../bridge";
+
 import { displayName } from "../auth/auth-text";
 import { SessionGate } from "../auth/session-gate";
 
@@ -12,12 +12,12 @@ function useSessionGate(): GateState {
   const [state, setState] = useState<GateState>({ status: "loading" });
   useEffect(() => {
     const gate = new SessionGate(getPlatform(), getAuthTimeouts(), {
-      getSession: async () => (await invoke<{ session: Session | null }>(methods.authGetSession)).session,
+      getSession: async () => (await invoke("auth.getSession")).session,
       onOpen: (session) => setState({ status: "open", name: displayName(session.user.email) }),
       onSignedOut: () => setState({ status: "signed-out" }),
       redirectToLogin: () => window.location.assign("/login"),
     });
-    const stop = subscribe<AuthChange>(events.authChanged, (change) => gate.authChanged(change));
+    const stop = subscribe("auth.changed", (change) => gate.authChanged(change));
     void gate.start();
     return () => {
       stop();

@@ -3,7 +3,7 @@
 import { useEffect } from "react";
 import { Link } from "react-router";
 import { CalendarDays, CheckSquare, NotebookPen } from "lucide-react";
-import { getPlatform, invoke, methods } from "../../bridge";
+import { getPlatform, invoke } from "../../bridge";
 
 let versionLogged = false;
 
@@ -11,7 +11,7 @@ function useLogVersionOnDesktop(): void {
   useEffect(() => {
     if (versionLogged || getPlatform() !== "desktop") return;
     versionLogged = true;
-    invoke<string>(methods.appVersion)
+    invoke("app.version")
       .then((v) => console.log("[App] version " + v))
       .catch((error) => console.error("[App] Error reading version:", error));
   }, []);

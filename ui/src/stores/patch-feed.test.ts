@@ -1,12 +1,13 @@
 import { expect, it } from "vitest";
-import { applyNotesPatch } from "./note-patch";
-import type { NotesPatch, NotesState } from "./note-types";
+import type { NotesPatch, NotesState } from "../features/notes/note-types";
+import { applyListPatch } from "./list-patch";
 import { PatchFeed } from "./patch-feed";
+import type { Note } from "./record-types";
 
 function mirror() {
   let state: NotesState = { notes: [], loading: false, error: null };
   const feed = new PatchFeed<NotesState, NotesPatch>(
-    (patch) => (state = applyNotesPatch(state, patch)),
+    (patch) => (state = applyListPatch<Note, NotesState>(state, patch, "notes")),
     (snapshot) => (state = snapshot),
   );
   return { feed, titles: () => state.notes.map((n) => n.title) };

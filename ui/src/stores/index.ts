@@ -1,0 +1,8 @@
+// Every mirrored store of the page, imported once so that connectMirroredStores() starts them
+// all. A new store adds one line here.
+import "../features/notes/use-note-store";
+import "../features/folders/use-folder-store";
+import "../features/tags/use-tag-store";
+import "../features/sync/use-sync-store";
+
+export { connectMirroredStores } from "./mirrored-store";
