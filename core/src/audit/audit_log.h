@@ -28,8 +28,8 @@ struct AuditChange {
 // `values` with sensitive keys masked at every depth and "content"/"content_blocks" bodies
 // replaced by {length, sha256}.
 json maskAuditValues(const json& values);
-// Keys of `newer` whose JSON differs from `older`'s, in `newer`'s order, then keys of `older`
-// that `newer` lacks.
+// Keys of `newer` whose JSON differs from `older`'s, in `newer`'s (sorted) order, then keys
+// of `older` that `newer` lacks.
 json changedFields(const json& older, const json& newer);
 // The queue entry that records one change for `userId`.
 QueuedChange auditEntry(const AuditChange& change, const std::string& userId,
