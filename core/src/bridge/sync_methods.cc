@@ -9,7 +9,7 @@ namespace asio = boost::asio;
 void registerSyncMethods(MethodTable& table, SyncService& sync) {
   table.bind("sync.getState",
              "{pending, failed, failedEntries, isSyncing, lastSyncTime, lastResult, conflicts, "
-             "isOnline}",
+             "isOnline, wasOffline, lastChange}",
              {}, [&sync](Args) -> asio::awaitable<Result<json>> { co_return sync.state(); });
   table.bind("sync.synchronize",
              "Pulls every store, sends the queue, reloads; {ok, pending} (ignored while one runs)",

@@ -29,6 +29,7 @@ RecordStore::RecordStore(StoreContext context, RecordStoreSpec spec)
     keepReplayedRow(entry, row);
   };
   policy.afterBatch = [this] { state_.publish(); };
+  policy.fromBackend = spec_.fromBackend;
   ctx_.engine.registerPolicy(std::move(policy));
 }
 

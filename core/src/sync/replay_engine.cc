@@ -3,11 +3,13 @@
 // permanent refusals and marking the fourth one failed. Event loop only.
 #include "sync/replay_engine.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "quill/records.h"
+#include "stores/merge_rules.h"
 #include "stores/record_helpers.h"
 #include "stores/store_errors.h"
 
@@ -31,6 +33,16 @@ BackendError noRowError() {
 
 BackendError unknownOperationError(const QueueEntry& entry) {
   return BackendError{"Unknown queued operation: " + entry.operation, "", "", "", 400};
+}
+
+// The queued entries of one record, in queue order.
+std::vector<QueueEntry> pendingOf(const std::vector<QueueEntry>& entries, const std::string& type,
+                                  const std::string& id) {
+  std::vector<QueueEntry> found;
+  for (const auto& entry : entries) {
+    if (entry.entityType == type && entry.entityId == id) found.push_back(entry);
+  }
+  return found;
 }
 
 bool inScope(const ReplayScope& scope, const QueueEntry& entry) {
@@ -99,6 +111,12 @@ asio::awaitable<void> ReplayEngine::runEntries(const std::vector<QueueEntry>& en
 
     std::vector<QueueEntry> batch =
         i >= unbatchedUntil ? collectBatch(entries, i, scope, blocked) : std::vector{entry};
+    bool checked = co_await setAsideConflicts(policy->second, entries, batch, blocked);
+    if (!checked) {
+      report.interrupted = true;
+      co_return;
+    }
+    if (batch.empty()) continue;
     BackendResult result = co_await send(policy->second, batch);
     if (!result.error) {
       accept(policy->second, batch, result, report);
@@ -142,6 +160,38 @@ std::vector<QueueEntry> ReplayEngine::collectBatch(const std::vector<QueueEntry>
     batch.push_back(next);
   }
   return batch;
+}
+
+asio::awaitable<bool> ReplayEngine::setAsideConflicts(const ReplayPolicy& policy,
+                                                      const std::vector<QueueEntry>& entries,
+                                                      std::vector<QueueEntry>& batch,
+                                                      std::set<RecordKey>& blocked) {
+  if (!policy.fromBackend || !conflicts_) co_return true;
+  std::vector<json> updated;
+  for (const auto& entry : batch) {
+    if (entry.operation == "update") updated.push_back(entry.entityId);
+  }
+  if (updated.empty()) co_return true;
+  PostgrestQuery query = backend_.from(policy.table);
+  query.select("*").in("id", updated);
+  BackendResult rows = co_await query.execute();
+  if (rows.error || !rows.data.is_array()) co_return false;
+  std::set<std::string> conflicted;
+  for (const auto& row : rows.data) {
+    std::string id = idOf(row);
+    std::vector<QueueEntry> pending = pendingOf(entries, policy.entityType, id);
+    json local = pending.back().data;
+    local["synced"] = false;
+    json remote = policy.fromBackend(row);
+    if (decidePull(local, remote, pending) != PullDecision::kConflict) continue;
+    conflicts_->raiseConflict(policy.entityType, id, recordVersion(local), remote);
+    blocked.insert({policy.entityType, id});
+    conflicted.insert(id);
+  }
+  batch.erase(std::remove_if(batch.begin(), batch.end(),
+                             [&](const QueueEntry& e) { return conflicted.count(e.entityId) > 0; }),
+              batch.end());
+  co_return true;
 }
 
 asio::awaitable<BackendResult> ReplayEngine::send(const ReplayPolicy& policy,

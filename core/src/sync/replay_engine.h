@@ -23,6 +23,7 @@
 #include "backend/backend_result.h"
 #include "env/event_sink.h"
 #include "quill/error.h"
+#include "sync/conflicts.h"
 #include "sync/replay_policy.h"
 #include "sync/serial_gate.h"
 
@@ -61,6 +62,8 @@ class ReplayEngine {
   ReplayEngine(SyncQueue& queue, BackendClient& backend, const EventSink& events);
 
   void registerPolicy(ReplayPolicy policy);
+  // Where conflicts found before sending an update go (the synchronisation service).
+  void setConflictSink(ConflictSink* sink) { conflicts_ = sink; }
   bool hasPolicy(const std::string& entityType) const { return policies_.count(entityType) > 0; }
 
   // Sends the pending entries in scope; never throws for backend or local failures.
@@ -77,6 +80,12 @@ class ReplayEngine {
   std::vector<QueueEntry> collectBatch(const std::vector<QueueEntry>& entries, size_t first,
                                        const ReplayScope& scope,
                                        const std::set<RecordKey>& blocked) const;
+  // The entries of `batch` whose backend row changed elsewhere are reported as conflicts, held
+  // and dropped from the batch; false when the backend could not be read.
+  boost::asio::awaitable<bool> setAsideConflicts(const ReplayPolicy& policy,
+                                                 const std::vector<QueueEntry>& entries,
+                                                 std::vector<QueueEntry>& batch,
+                                                 std::set<RecordKey>& blocked);
   boost::asio::awaitable<BackendResult> send(const ReplayPolicy& policy,
                                              const std::vector<QueueEntry>& batch);
   void accept(const ReplayPolicy& policy, const std::vector<QueueEntry>& batch,
@@ -90,6 +99,7 @@ class ReplayEngine {
   const EventSink& events_;
   std::map<std::string, ReplayPolicy> policies_;
   std::set<RecordKey> held_;
+  ConflictSink* conflicts_ = nullptr;
   SerialGate gate_;
 };
 

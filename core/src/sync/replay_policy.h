@@ -30,6 +30,11 @@ struct ReplayPolicy {
   // Called after the backend took the entry, with the row it answered (null for a hard
   // deletion). Default: nothing.
   std::function<void(const QueueEntry&, const json& row)> onReplayed;
+  // Versioned records: before an "update" is sent, the backend's row is read (one request per
+  // batch) and a row changed elsewhere since the base of the local edit raises a conflict
+  // instead of being overwritten. `fromBackend` turns the row into the local form for the
+  // conflict. Empty: no check.
+  std::function<json(const json& row)> fromBackend;
   // Called once after each group of entries the backend took (to publish once). Default: none.
   std::function<void()> afterBatch;
   // Whether the fourth refusal shows the failure toast (not for the audit trail).

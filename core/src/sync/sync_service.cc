@@ -62,8 +62,8 @@ asio::awaitable<json> SyncService::synchronize() {
 }
 
 asio::awaitable<void> SyncService::replayPending() {
-  co_await engine_.replay(ReplayScope());
-  reloadAll();
+  ReplayReport report = co_await engine_.replay(ReplayScope());
+  if (report.sent > 0) reloadAll();
   publish();
 }
 
@@ -140,6 +140,12 @@ asio::awaitable<Result<void>> SyncService::resolveConflict(std::string conflictI
   co_return Result<void>{};
 }
 
+void SyncService::connectivityChanged(bool online) {
+  wasOffline_ = online;
+  lastConnectivityChange_ = clock_.isoNow();
+  publish();
+}
+
 json SyncService::state() {
   int64_t pending = 0;
   int64_t failed = 0;
@@ -167,7 +173,8 @@ json SyncService::state() {
   return {{"pending", pending},     {"failed", failed},
           {"failedEntries", failedEntries}, {"isSyncing", syncing_},
           {"lastSyncTime", lastSyncTime_},  {"lastResult", lastResult_},
-          {"conflicts", conflicts},  {"isOnline", backend_.isOnline()}};
+          {"conflicts", conflicts},  {"isOnline", backend_.isOnline()},
+          {"wasOffline", wasOffline_}, {"lastChange", lastConnectivityChange_}};
 }
 
 void SyncService::publish() {

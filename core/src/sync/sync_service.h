@@ -3,7 +3,8 @@
 // (at start, after sign-in, when the backend comes back, and while changes are pending), the
 // pending and failed counts of the signed-in account's queue, the failed entries the user may
 // retry or discard, and the conflicts waiting for a choice. Publishes "sync.changed" with
-// {pending, failed, failedEntries, isSyncing, lastSyncTime, lastResult, conflicts}.
+// {pending, failed, failedEntries, isSyncing, lastSyncTime, lastResult, conflicts, isOnline,
+// wasOffline, lastChange}.
 // Event loop only.
 #pragma once
 
@@ -36,6 +37,7 @@ class SyncService : public ConflictSink {
   boost::asio::awaitable<json> synchronize();
   // Sends what is pending without pulling (a quick run after a change or a reconnection).
   boost::asio::awaitable<void> replayPending();
+  bool running() const { return syncing_; }
   // Starts synchronize() in the background unless one runs; failures are logged.
   void synchronizeSoon(boost::asio::any_io_executor executor);
 
@@ -47,6 +49,10 @@ class SyncService : public ConflictSink {
 
   void raiseConflict(const std::string& type, const std::string& entityId, int64_t localVersion,
                      const json& remoteData) override;
+
+  // The connection indicator's data: `wasOffline` is true once the backend came back after
+  // being unreachable; `lastChange` is when reachability last flipped.
+  void connectivityChanged(bool online);
 
   json state();
   void publish();
@@ -65,6 +71,8 @@ class SyncService : public ConflictSink {
   std::vector<Conflict> conflicts_;
   bool syncing_ = false;
   json lastSyncTime_;
+  bool wasOffline_ = false;
+  json lastConnectivityChange_;
   json lastResult_;
   json published_;
 };

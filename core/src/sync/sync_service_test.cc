@@ -79,8 +79,8 @@ TEST_F(SyncServiceTest, FailedChangesAreShownAndCanBeRetriedOrDiscarded) {
 class ConflictTest : public SyncServiceTest {
  protected:
   // The note is edited here while offline and meanwhile on another device; then this device
-  // synchronises and must ask rather than overwrite.
-  void editOnBothSides() {
+  // synchronises (or, with `replayOnly`, only sends its queue) and must ask, not overwrite.
+  void editOnBothSides(bool replayOnly = false) {
     id = addNote(rig, "Origine", true);
     setOffline(rig, true);
     ASSERT_TRUE(rig.run(rig.notes.updateNote(id, {{"title", "Ici"}}, false)));
@@ -88,7 +88,11 @@ class ConflictTest : public SyncServiceTest {
     other.run(other.notes.fetchNotes());
     ASSERT_TRUE(other.run(other.notes.updateNote(id, {{"title", "Là-bas"}}, true)));
     setOffline(rig, false);
-    rig.run(rig.sync.synchronize());
+    if (replayOnly) {
+      rig.run(rig.notes.syncNotes());
+    } else {
+      rig.run(rig.sync.synchronize());
+    }
   }
 
   TempDir otherDir;
@@ -113,6 +117,13 @@ TEST_F(ConflictTest, AnEditMadeElsewhereRaisesTheChoiceInsteadOfBeingOverwritten
   EXPECT_TRUE(rig.sync.state()["conflicts"].empty());
   rig.run(rig.sync.synchronize());
   EXPECT_EQ(rig.eventsNamed("sync.conflict").size(), 1u) << "no second conflict for the same edit";
+}
+
+TEST_F(ConflictTest, AReplayWithoutAPullStillAsksInsteadOfOverwriting) {
+  editOnBothSides(true);
+  ASSERT_EQ(rig.eventsNamed("sync.conflict").size(), 1u);
+  EXPECT_EQ(rig.backendNote(id)["title"], "Là-bas");
+  EXPECT_EQ(rig.queued().size(), 1u) << "the local edit waits for the choice";
 }
 
 TEST_F(ConflictTest, UseRemoteTakesTheBackendVersionAndDropsTheLocalEdit) {

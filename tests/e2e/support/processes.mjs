@@ -1,7 +1,9 @@
 // Starts the two programs a journey runs against, on loopback ports chosen by the OS:
-// quill-marke-server (the backend) and `quill-marke serve` (the web edition). Each is a child
-// of this test process, stopped by its PID when the journey ends, also on failure.
+// quill-marke-server (the backend) and `quill-marke serve` (the web edition), with a relay
+// between them. Each is a child of this test process, stopped by its PID when the journey
+// ends, also on failure.
 import { spawn } from "node:child_process";
+import net from "node:net";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -56,24 +58,90 @@ export function stopProcess(child) {
   });
 }
 
-// Starts the backend and the web edition in fresh data folders; returns {url, stop()}.
+// A TCP relay on a loopback port to `target` ("127.0.0.1:PORT"): cut() drops every connection
+// and refuses new ones (the link is down, the backend still runs), restore() accepts again on
+// the same port.
+async function startRelay(target) {
+  const [host, port] = target.split(":");
+  const sockets = new Set();
+  let server;
+  let relayPort = 0;
+  const listen = () => new Promise((resolve, reject) => {
+    server = net.createServer((client) => {
+      const upstream = net.connect(Number(port), host);
+      for (const socket of [client, upstream]) {
+        sockets.add(socket);
+        socket.on("close", () => sockets.delete(socket));
+        socket.on("error", () => {});
+      }
+      client.pipe(upstream).pipe(client);
+    });
+    server.once("error", reject);
+    server.listen(relayPort, "127.0.0.1", () => {
+      relayPort = server.address().port;
+      resolve();
+    });
+  });
+  await listen();
+  return {
+    url: () => "http://127.0.0.1:" + relayPort,
+    cut: () => new Promise((resolve) => {
+      for (const socket of sockets) socket.destroy();
+      server.close(() => resolve());
+    }),
+    restore: listen,
+    close: () => new Promise((resolve) => {
+      for (const socket of sockets) socket.destroy();
+      server.close(() => resolve());
+    }),
+  };
+}
+
+// Starts the backend and the web edition in fresh data folders; returns {url, backendUrl,
+// anonKey, stop(), backend: {stop(), start()}, link: {cut(), restore()}}. The web edition reaches
+// the backend through a relay, so a test can stop the backend (same port and data when it starts
+// again) or only cut this device's link while other clients still reach the backend.
 export async function startStack() {
   const dirs = [await mkdtemp(path.join(tmpdir(), "quill-e2e-server-")), await mkdtemp(path.join(tmpdir(), "quill-e2e-host-"))];
-  const children = [];
+  const children = new Set();
+  let relay = null;
   const stop = async () => {
-    await Promise.all(children.map(stopProcess));
+    await Promise.all([...children].map(stopProcess));
+    await relay?.close().catch(() => {});
     await Promise.all(dirs.map((dir) => rm(dir, { recursive: true, force: true })));
   };
-  try {
+  const logs = [];
+  const startServer = async (listen) => {
     const server = await startUntil(path.join(binDir(), "server/quill-marke-server"),
-      ["--listen", "127.0.0.1:0", "--data-dir", dirs[0], "--auto-confirm"], /listening on (http:\/\/\S+)/);
-    children.push(server.child);
+      ["--listen", listen, "--data-dir", dirs[0], "--auto-confirm"], /listening on (http:\/\/\S+)/);
+    children.add(server.child);
+    logs.push(server.log);
+    return server;
+  };
+  try {
+    let server = await startServer("127.0.0.1:0");
+    const backendUrl = server.match[1].replace(/\/$/, "");
     const anonKey = (await readFile(path.join(dirs[0], "anon-key"), "utf8")).trim();
+    relay = await startRelay(backendUrl.replace("http://", ""));
     const host = await startUntil(path.join(binDir(), "host/quill-marke"),
-      ["serve", "--port", "0", "--data-dir", dirs[1], "--backend", server.match[1], "--anon-key", anonKey],
+      ["serve", "--port", "0", "--data-dir", dirs[1], "--backend", relay.url(), "--anon-key", anonKey],
       /serving on (http:\/\/\S+)/);
-    children.push(host.child);
-    return { url: host.match[1].replace(/\/$/, ""), stop, logs: () => [...server.log, ...host.log] };
+    children.add(host.child);
+    logs.push(host.log);
+    const backend = {
+      stop: async () => {
+        await stopProcess(server.child);
+        children.delete(server.child);
+      },
+      start: async () => {
+        server = await startServer(backendUrl.replace("http://", ""));
+      },
+    };
+    return {
+      url: host.match[1].replace(/\/$/, ""), backendUrl, anonKey, stop, backend,
+      link: { cut: () => relay.cut(), restore: () => relay.restore() },
+      logs: () => logs.flat(),
+    };
   } catch (error) {
     await stop();
     throw error;

@@ -77,6 +77,8 @@ export interface SyncStatus {
   lastResult: { ok: boolean; pending: number; at: string } | null;
   conflicts: SyncConflict[];
   isOnline: boolean;
+  wasOffline: boolean;      // the backend came back after being unreachable
+  lastChange: string | null; // when reachability last flipped
 }
 
 export interface CoreToast {

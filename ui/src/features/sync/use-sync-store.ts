@@ -15,7 +15,7 @@ export type SyncState = SyncStatus & { error: string | null };
 
 const idle: SyncState = {
   pending: 0, failed: 0, failedEntries: [], isSyncing: false, lastSyncTime: null, lastResult: null,
-  conflicts: [], isOnline: true, error: null,
+  conflicts: [], isOnline: true, wasOffline: false, lastChange: null, error: null,
 };
 
 const syncStore = createMirroredStore<SyncState, SyncStatus, SyncActions>({
