@@ -46,7 +46,7 @@ export class WebEventStream {
   ensureOpen(): void {
     if (this.source || this.retryTimer) return;
     const source = new EventSource("/events", { withCredentials: true });
-    source.onmessage = (message) => this.deliver(message.data);
+    source.onmessage = (message: MessageEvent<string>) => this.deliver(message.data);
     source.onerror = () => {
       if (source.readyState === EventSource.CLOSED) this.reconnectLater();
     };

@@ -41,8 +41,8 @@ export function createMirroredStore<S extends object, P, A>(config: MirrorConfig
     return {
       ...config.initial,
       ...config.actions(call, get, (partial) => set(partial as Partial<Full>)),
-      applyPatch: (patch: unknown) => set((state) => config.applyPatch(state, patch as P) as Partial<Full>),
-    } as Full;
+      applyPatch: (patch: unknown) => set((state) => config.applyPatch(state, patch as P)),
+    };
   });
   const connect = () => {
     const feed = new PatchFeed<S, P>(

@@ -19,7 +19,7 @@ export function CredentialsForm({ form, passwordField, submitLabel, busyLabel, f
   const { email, setEmail, password, setPassword, error, busy, submit } = form;
   return (
     <>
-      <form onSubmit={submit}>
+      <form onSubmit={(event) => void submit(event)}>
         <fieldset disabled={busy} className="flex flex-col gap-4">
           <Field label="Email" type="email" required autoComplete="email" placeholder="vous@exemple.fr"
             value={email} onChange={(e) => setEmail(e.target.value)} />

@@ -18,7 +18,7 @@ export function LoginPage() {
     if (!user) return "Échec de la connexion. Veuillez réessayer.";
     useSessionStore.getState().setSession(session);
     await new Promise((resolve) => setTimeout(resolve, kRedirectDelayMs));
-    navigate(safeRedirect(params.get("redirect")));
+    void navigate(safeRedirect(params.get("redirect")));
     useSessionStore.getState().refreshRoute();
   });
 

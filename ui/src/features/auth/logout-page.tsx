@@ -14,7 +14,7 @@ export function LogoutPage() {
       .catch((error) => console.error("[Logout] Error signing out:", error))
       .finally(() => {
         useSessionStore.getState().setSession(null);
-        if (!left) navigate("/login", { replace: true });
+        if (!left) void navigate("/login", { replace: true });
       });
     return () => {
       left = true;

@@ -13,7 +13,7 @@ export function SignupPage() {
       email, password, emailRedirectTo: window.location.origin + "/auth/callback",
     });
     if (!user) return "Aucun utilisateur créé. Veuillez réessayer.";
-    navigate("/verify-email?email=" + encodeURIComponent(email));
+    void navigate("/verify-email?email=" + encodeURIComponent(email));
   });
 
   return (

@@ -6,8 +6,8 @@ import type { Session } from "./auth-types";
 interface SessionState {
   session: Session | null;
   refreshTick: number;
-  setSession(session: Session | null): void;
-  refreshRoute(): void;
+  setSession: (session: Session | null) => void;
+  refreshRoute: () => void;
 }
 
 export const useSessionStore = create<SessionState>()((set) => ({

@@ -16,7 +16,7 @@ export function VerifyEmailPage() {
   if (!email) {
     return (
       <AuthLayout title="Email manquant" subtitle="Aucune adresse email n'a été fournie pour la vérification.">
-        <Button className="w-full" onClick={() => navigate("/login")}>Retour à la connexion</Button>
+        <Button className="w-full" onClick={() => void navigate("/login")}>Retour à la connexion</Button>
       </AuthLayout>
     );
   }
@@ -39,7 +39,7 @@ function useConfirmationPoll(onConfirmed: () => void): boolean {
       }
     }
     void check();
-    const timer = setInterval(check, kPollIntervalMs);
+    const timer = setInterval(() => void check(), kPollIntervalMs);
     return () => {
       stopped = true;
       clearInterval(timer);
@@ -53,7 +53,7 @@ function VerifyEmailWait({ email }: { email: string }) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
   const [notice, setNotice] = useState("");
-  const [onConfirmed] = useState(() => () => navigate("/dashboard"));
+  const [onConfirmed] = useState(() => () => void navigate("/dashboard"));
   const checking = useConfirmationPoll(onConfirmed);
 
   useEffect(() => {
@@ -88,8 +88,8 @@ function VerifyEmailWait({ email }: { email: string }) {
         </p>
         <ErrorBox message={error} />
         <NoticeBox message={notice} />
-        <Button onClick={resend} disabled={busy}>{busy ? "Envoi en cours..." : "Renvoyer l'email de vérification"}</Button>
-        <Button variant="secondary" onClick={() => navigate("/login")}>Retour à la connexion</Button>
+        <Button onClick={() => void resend()} disabled={busy}>{busy ? "Envoi en cours..." : "Renvoyer l'email de vérification"}</Button>
+        <Button variant="secondary" onClick={() => void navigate("/login")}>Retour à la connexion</Button>
         <footer className="text-center text-slate-600">
           <p>Vous n'avez pas reçu l'email ?</p>
           <p>Vérifiez votre dossier spam ou cliquez sur "Renvoyer".</p>

@@ -29,7 +29,7 @@ export function DeleteNoteDialog({ note, onClose }: { note: Note | null; onClose
       description="Êtes-vous sûr de vouloir supprimer cette note ? Cette action est irréversible.">
       <div className="flex justify-end gap-2">
         <Button variant="secondary" onClick={onClose} disabled={busy}>Annuler</Button>
-        <Button variant="danger" onClick={confirm} disabled={busy}>{busy ? "Suppression..." : "Supprimer"}</Button>
+        <Button variant="danger" onClick={() => void confirm()} disabled={busy}>{busy ? "Suppression..." : "Supprimer"}</Button>
       </div>
     </Dialog>
   );

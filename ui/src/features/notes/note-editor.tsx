@@ -40,7 +40,7 @@ function startingPoint(source: EditorSource) {
 }
 
 export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
-  const start = useRef(startingPoint(source)).current;
+  const [start] = useState(() => startingPoint(source));
   const [title, setTitle] = useState(start.title);
   const [content, setContent] = useState(start.content);
   const [lastSaved, setLastSaved] = useState<Date | null>(start.lastSaved);

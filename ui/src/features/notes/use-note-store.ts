@@ -5,12 +5,12 @@ import { createMirroredStore } from "../../stores/mirrored-store";
 import type { Note, NotesPatch, NotesState } from "./note-types";
 
 export interface NoteActions {
-  fetchNotes(): Promise<void>;
-  addNote(note: Partial<Note>, folderId?: string | null, wait?: boolean): Promise<Note>;
-  updateNote(id: string, changes: Partial<Note>, wait?: boolean): Promise<Note>;
-  deleteNote(id: string): Promise<void>;
-  refreshNote(id: string): Promise<Note | null>;
-  syncNotes(): Promise<void>;
+  fetchNotes: () => Promise<void>;
+  addNote: (note: Partial<Note>, folderId?: string | null, wait?: boolean) => Promise<Note>;
+  updateNote: (id: string, changes: Partial<Note>, wait?: boolean) => Promise<Note>;
+  deleteNote: (id: string) => Promise<void>;
+  refreshNote: (id: string) => Promise<Note | null>;
+  syncNotes: () => Promise<void>;
 }
 
 const applyPatch = (state: NotesState, patch: NotesPatch) => applyListPatch<Note, NotesState>(state, patch, "notes");
