@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "db/sql_text.h"
+
 namespace quill::server {
 namespace {
 
@@ -109,7 +111,9 @@ bool PgConnection::ensureHealthy() {
   return PQstatus(conn_) == CONNECTION_OK;
 }
 
-void PgConnection::listen(const std::string& channel) { script("LISTEN " + pgIdentifier(channel)); }
+void PgConnection::listen(const std::string& channel) {
+  script("LISTEN " + sqlIdentifier(channel));
+}
 
 std::vector<std::string> PgConnection::awaitNotifications(std::chrono::milliseconds timeout,
                                                           int wakeFd) {
@@ -130,15 +134,6 @@ std::vector<std::string> PgConnection::awaitNotifications(std::chrono::milliseco
   const int ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
   if (ready > 0 && fds[0].revents != 0) collect();
   return payloads;
-}
-
-std::string pgIdentifier(std::string_view identifier) {
-  std::string out = "\"";
-  for (char ch : identifier) {
-    out += ch;
-    if (ch == '"') out += '"';
-  }
-  return out + "\"";
 }
 
 }  // namespace quill::server

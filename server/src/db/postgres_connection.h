@@ -41,7 +41,4 @@ class PgConnection {
   pg_conn* conn_ = nullptr;
 };
 
-// A quoted SQL identifier ("name", inner quotes doubled); names come from the registry only.
-std::string pgIdentifier(std::string_view identifier);
-
 }  // namespace quill::server
