@@ -7,7 +7,7 @@ namespace quill {
 
 std::string Clock::isoNow() const {
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now().time_since_epoch());
-  return records::formatTimestamp(millis.count());
+  return records::canonicalTimestamp(millis.count() * 1000);
 }
 
 }  // namespace quill

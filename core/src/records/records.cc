@@ -45,9 +45,9 @@ json serializeDates(const json& record) {
   for (auto& [field, value] : copy.items()) {
     if (!value.is_string()) continue;
     // Only full date-times with a zone are instants; bare dates and plain text stay as they are.
-    auto parsed = records::parseTimestamp(value.get_ref<const std::string&>());
+    auto parsed = common::parseTimestamp(value.get_ref<const std::string&>());
     if (parsed && parsed->hasTime && parsed->hasZone)
-      value = records::formatTimestamp(parsed->epochMillis);
+      value = records::canonicalTimestamp(parsed->epochMicros);
   }
   return copy;
 }
@@ -73,9 +73,9 @@ json transformSupabaseTask(const json& row) {
 }
 
 std::optional<std::string> normalizeTimestamp(std::string_view text) {
-  auto parsed = records::parseTimestamp(text);
+  auto parsed = common::parseTimestamp(text);
   if (!parsed) return std::nullopt;
-  return records::formatTimestamp(parsed->epochMillis);
+  return records::canonicalTimestamp(parsed->epochMicros);
 }
 
 }  // namespace quill

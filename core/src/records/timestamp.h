@@ -1,23 +1,18 @@
-// Parsing of ISO 8601 date-time text into an instant, shared by normalizeTimestamp and the
-// record transforms. Pure functions, any thread.
+// The core's canonical timestamp text: UTC with milliseconds, "YYYY-MM-DDTHH:MM:SS.mmmZ", the
+// form the clock stamps and records carry to the backend. Parsing is common::parseTimestamp
+// (quill/common/time.h) with its default syntax. Pure functions, any thread.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
+#include <string>
+
+#include "quill/common/time.h"
 
 namespace quill::records {
 
-struct ParsedTimestamp {
-  int64_t epochMillis = 0;  // the instant, milliseconds since 1970-01-01T00:00:00Z
-  bool hasTime = false;     // a time of day was given (not a bare date)
-  bool hasZone = false;     // "Z" or an offset was given (otherwise UTC is assumed)
-};
-
-// "YYYY-MM-DD", optionally followed by "T" or " " and "HH:MM[:SS[.fraction]]", optionally
-// followed by "Z", "±HH", "±HHMM" or "±HH:MM". Fractions of any length are cut to milliseconds.
-std::optional<ParsedTimestamp> parseTimestamp(std::string_view text);
-// Canonical UTC text "YYYY-MM-DDTHH:MM:SS.mmmZ" of an instant.
-std::string formatTimestamp(int64_t epochMillis);
+// The canonical text of an instant given in microseconds; the fraction is cut to milliseconds.
+inline std::string canonicalTimestamp(int64_t epochMicros) {
+  return common::formatTimestamp(epochMicros, 3, "Z");
+}
 
 }  // namespace quill::records

@@ -18,7 +18,8 @@ std::string formatTableTimestamp(int64_t micros);
 // "2026-01-02T10:11:12.123456Z": the auth service's rendering.
 std::string formatAuthTimestamp(int64_t micros);
 // Accepts "YYYY-MM-DD", "YYYY-MM-DD[T ]HH:MM[:SS[.fraction]]" with an optional "Z" or ±HH[:MM]
-// offset (none means UTC). Returns microseconds since the epoch, or nothing for other text.
+// offset (none means UTC); ":60" seconds roll into the next minute and the fraction follows a "."
+// only, as PostgreSQL reads them. Returns microseconds since the epoch, or nothing for other text.
 std::optional<int64_t> parseTimestamp(std::string_view text);
 
 }  // namespace quill::server

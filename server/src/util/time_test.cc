@@ -19,6 +19,7 @@ TEST(TimeTest, ParsesClientFormsIntoOneInstant) {
       {"2026-01-02 10:11:12", "2026-01-02T10:11:12.000000+00:00"},
       {"2024-02-29", "2024-02-29T00:00:00.000000+00:00"},
       {"1969-12-31T23:59:59.5Z", "1969-12-31T23:59:59.500000+00:00"},
+      {"2016-12-31T23:59:60Z", "2017-01-01T00:00:00.000000+00:00"},
   };
   for (const auto& c : cases) {
     const auto micros = parseTimestamp(c.text);
@@ -30,8 +31,9 @@ TEST(TimeTest, ParsesClientFormsIntoOneInstant) {
 }
 
 TEST(TimeTest, RejectsWhatIsNotATimestamp) {
-  for (const char* text : {"", "yesterday", "2026-13-01", "2023-02-29", "2026-01-02T25:00",
-                           "2026-01-02T10:11:12.Z", "2026-01-02T10:11:12+2", "2026-01-02x"}) {
+  for (const char* text :
+       {"", "yesterday", "2026-13-01", "2023-02-29", "2026-01-02T25:00", "2026-01-02T10:11:12.Z",
+        "2026-01-02T10:11:12+2", "2026-01-02x", "2026-01-02T10:11:12,5Z"}) {
     EXPECT_FALSE(parseTimestamp(text)) << text;
   }
 }
