@@ -41,6 +41,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       folders(storeContext(backendConfig.platform)),
       tags(storeContext(backendConfig.platform)) {
   engine.registerPolicy(auditReplayPolicy());
+  engine.setConflictSink(&sync);
   for (auto* module : modules()) sync.addModule(*module);
   notes.setFolderFiler([this](std::string noteId, std::string folderId) {
     return folders.addNoteToFolder(std::move(noteId), std::move(folderId));
@@ -57,7 +58,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
   });
   backend.onConnectivityChange([this](bool online) {
     events.emit("connectivity.changed", {{"isOnline", online}});
-    sync.publish();
+    sync.connectivityChanged(online);
     if (online && this->options.autoSync) sync.synchronizeSoon(this->loop);
   });
   if (backend.auth().restoreSession() && options.autoSync) {
@@ -76,9 +77,15 @@ void CoreParts::schedulePublish() {
   });
 }
 
+// When the probe finds the backend back, the connectivity listener starts a full
+// synchronisation (pull first, so edits made elsewhere meanwhile are seen); otherwise what
+// still waits is sent.
 boost::asio::awaitable<void> CoreParts::tick() {
+  bool wasOnline = backend.isOnline();
   bool online = co_await backend.checkConnectivity();
-  if (online && options.autoSync && !engine.running()) co_await sync.replayPending();
+  if (wasOnline && online && options.autoSync && !engine.running() && !sync.running()) {
+    co_await sync.replayPending();
+  }
 }
 
 }  // namespace quill
