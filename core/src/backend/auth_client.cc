@@ -50,11 +50,11 @@ BackendError authErrorFromBody(int status, const json& body, const std::string& 
   return error;
 }
 
-AuthClient::AuthClient(BackendClient& client, SessionFile& sessionFile)
-    : client_(client), sessionFile_(sessionFile) {}
+AuthClient::AuthClient(BackendClient& client, SessionStore& sessionStore)
+    : client_(client), sessionStore_(sessionStore) {}
 
 bool AuthClient::restoreSession() {
-  session_ = sessionFile_.load();
+  session_ = sessionStore_.load();
   return session_.has_value();
 }
 
@@ -68,7 +68,7 @@ void AuthClient::emit(const std::string& event) {
 
 void AuthClient::adoptSession(Session session, const std::string& event) {
   session_ = std::move(session);
-  if (auto saved = sessionFile_.save(*session_); !saved) {
+  if (auto saved = sessionStore_.save(*session_); !saved) {
     std::cerr << "[Auth] " << saved.error().message << "\n";
   }
   emit(event);
@@ -77,7 +77,7 @@ void AuthClient::adoptSession(Session session, const std::string& event) {
 void AuthClient::dropSession() {
   bool had = session_.has_value();
   session_.reset();
-  if (auto removed = sessionFile_.remove(); !removed) {
+  if (auto removed = sessionStore_.remove(); !removed) {
     std::cerr << "[Auth] " << removed.error().message << "\n";
   }
   if (had) emit("SIGNED_OUT");

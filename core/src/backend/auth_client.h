@@ -1,6 +1,6 @@
 // AuthClient speaks the backend's /auth/v1: sign-up, password sign-in, token refresh (shortly
 // before expiry, and when a request finds the token expired), sign-out, get user, resend. It
-// owns the session, persists it in the session file so a restart stays signed in, and announces
+// owns the session, keeps it in the session store so a restart stays signed in, and announces
 // "SIGNED_IN", "SIGNED_OUT", "TOKEN_REFRESHED", "USER_UPDATED" to its listeners. Event loop only.
 #pragma once
 
@@ -37,7 +37,7 @@ class AuthClient {
   // A session this close to expiry is refreshed before it is used.
   static constexpr int64_t kRefreshMarginSeconds = 90;
 
-  AuthClient(BackendClient& client, SessionFile& sessionFile);
+  AuthClient(BackendClient& client, SessionStore& sessionStore);
 
   // Restores the session kept by an earlier run (no network); true when one was found.
   bool restoreSession();
@@ -81,7 +81,7 @@ class AuthClient {
   bool nearExpiry() const;
 
   BackendClient& client_;
-  SessionFile& sessionFile_;
+  SessionStore& sessionStore_;
   std::optional<Session> session_;
   std::vector<AuthListener> listeners_;
   // Set while a refresh runs; later callers wait on it instead of spending the same token twice.

@@ -51,7 +51,7 @@ TEST_F(AuthClientTest, SignsUpSignsInAndKeepsTheSessionInAnOwnerOnlyFile) {
   struct stat info {};
   ASSERT_EQ(::stat((dir.path() / "session.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
-  EXPECT_EQ(SessionFile(dir.path() / "session.json").load()->userId(), userId);
+  EXPECT_EQ(SessionStore(dir.path()).load()->userId(), userId);
 
   UserResult user = rig.run(auth.getUser());
   ASSERT_FALSE(user.error);
@@ -82,7 +82,7 @@ TEST_F(AuthClientTest, ARejectedAccessTokenIsRefreshedAndTheRequestRetriedOnce) 
   rig.signUpNewUser("dora@example.com");
   Session stale = *auth.getSession();
   stale.accessToken += "x";  // a token the backend no longer accepts, as restored from disk
-  ASSERT_TRUE(rig.core.sessionFile.save(stale));
+  ASSERT_TRUE(rig.core.sessionStore.save(stale));
   ASSERT_TRUE(auth.restoreSession());
 
   PostgrestQuery query = rig.backend.from("notes");
@@ -100,7 +100,7 @@ TEST_F(AuthClientTest, SignOutRemovesTheLocalSessionEvenWhenTheBackendIsUnreacha
   auto error = rig.run(auth.signOut());
   EXPECT_TRUE(error && error->unreachable());
   EXPECT_FALSE(auth.getSession());
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "session.json"));
+  EXPECT_FALSE(SessionStore(dir.path()).load());
   EXPECT_EQ(authEvents().back(), "SIGNED_OUT");
 }
 

@@ -49,10 +49,10 @@ std::function<Result<HttpResponse>()> sendJob(HttpTransport& transport, HttpRequ
 
 BackendClient::BackendClient(BackendConfig config, HttpTransport& transport,
                              boost::asio::thread_pool& pool, const Clock& clock,
-                             SessionFile& sessionFile)
+                             SessionStore& sessionStore)
     : config_(std::move(config)), transport_(transport), pool_(pool), clock_(clock) {
   while (!config_.url.empty() && config_.url.back() == '/') config_.url.pop_back();
-  auth_ = std::make_unique<AuthClient>(*this, sessionFile);
+  auth_ = std::make_unique<AuthClient>(*this, sessionStore);
 }
 
 BackendClient::~BackendClient() = default;

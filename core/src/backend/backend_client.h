@@ -19,7 +19,7 @@
 namespace quill {
 
 class AuthClient;
-class SessionFile;
+class SessionStore;
 
 struct BackendConfig {
   std::string url;       // "http://127.0.0.1:54321", no trailing slash needed
@@ -30,7 +30,7 @@ struct BackendConfig {
 class BackendClient {
  public:
   BackendClient(BackendConfig config, HttpTransport& transport, boost::asio::thread_pool& pool,
-                const Clock& clock, SessionFile& sessionFile);
+                const Clock& clock, SessionStore& sessionStore);
   ~BackendClient();
 
   PostgrestQuery from(std::string table);

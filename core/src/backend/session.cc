@@ -1,12 +1,5 @@
-// Session parsing and the owner-only session file (see session.h). Event loop only.
+// Session parsing and the stored session and code verifier (see session.h). Event loop only.
 #include "backend/session.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace quill {
 namespace {
@@ -19,24 +12,8 @@ bool truthy(const json& body, const char* key) {
   return false;
 }
 
-Result<void> writeOwnerOnly(const std::filesystem::path& file, const std::string& text) {
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(ErrorCode::kSession, "cannot write the session file");
-  ::fchmod(fd, 0600);  // an older file with wider rights is narrowed as well
-  size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) {
-      ::close(fd);
-      return fail(ErrorCode::kSession, "cannot write the session file");
-    }
-    written += static_cast<size_t>(n);
-  }
-  bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced) return fail(ErrorCode::kSession, "cannot write the session file");
-  return {};
-}
+const SecretSlot kSessionSlot{"session.json", "Quillmarke session"};
+const SecretSlot kVerifierSlot{"code-verifier", "Quillmarke sign-up code verifier"};
 
 }  // namespace
 
@@ -64,14 +41,12 @@ std::optional<Session> sessionFromBody(const json& body, int64_t nowSeconds) {
   return session;
 }
 
-SessionFile::SessionFile(std::filesystem::path file) : file_(std::move(file)) {}
+SessionStore::SessionStore(std::filesystem::path dataDir) : secrets_(std::move(dataDir)) {}
 
-std::optional<Session> SessionFile::load() const {
-  std::ifstream in(file_);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  json stored = json::parse(text.str(), nullptr, false);
+std::optional<Session> SessionStore::load() {
+  auto text = secrets_.read(kSessionSlot);
+  if (!text) return std::nullopt;
+  json stored = json::parse(*text, nullptr, false);
   if (!stored.is_object() || !stored.contains("refresh_token")) return std::nullopt;
   Session session;
   session.accessToken = stored.value("access_token", "");
@@ -82,25 +57,24 @@ std::optional<Session> SessionFile::load() const {
   return session;
 }
 
-Result<void> SessionFile::save(const Session& session) const {
+Result<void> SessionStore::save(const Session& session) {
   json stored = {{"access_token", session.accessToken},
                  {"refresh_token", session.refreshToken},
                  {"expires_at", session.expiresAt},
                  {"user", session.user}};
-  auto temp = file_;
-  temp += ".tmp";
-  if (auto written = writeOwnerOnly(temp, stored.dump()); !written) return written;
-  std::error_code ec;
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) return fail(ErrorCode::kSession, "cannot replace the session file");
-  return {};
+  return secrets_.write(kSessionSlot, stored.dump());
 }
 
-Result<void> SessionFile::remove() const {
-  std::error_code ec;
-  std::filesystem::remove(file_, ec);
-  if (ec) return fail(ErrorCode::kSession, "cannot remove the session file");
-  return {};
+Result<void> SessionStore::remove() { return secrets_.erase(kSessionSlot); }
+
+std::optional<std::string> SessionStore::loadCodeVerifier() {
+  return secrets_.read(kVerifierSlot);
 }
+
+Result<void> SessionStore::saveCodeVerifier(const std::string& verifier) {
+  return secrets_.write(kVerifierSlot, verifier);
+}
+
+Result<void> SessionStore::removeCodeVerifier() { return secrets_.erase(kVerifierSlot); }
 
 }  // namespace quill

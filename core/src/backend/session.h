@@ -1,6 +1,7 @@
-// The signed-in session and where it is kept between runs. The session file lives in the
-// Workspace's data folder with mode 0600 (owner only); tokens are never logged.
-// Used on the event loop.
+// The signed-in session and where it is kept between runs: the desktop keyring when one
+// answers, else an owner-only file of the workspace's data folder (see SecretStore). The code
+// verifier of a sign-up waiting for its confirmation link is kept beside it. Tokens and the
+// verifier are never logged. Used on the event loop.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "backend/secret_store.h"
 #include "quill/error.h"
 #include "quill/json.h"
 
@@ -28,17 +30,25 @@ struct Session {
 // (expires_at computed from `nowSeconds` when the body has none).
 std::optional<Session> sessionFromBody(const json& body, int64_t nowSeconds);
 
-class SessionFile {
+class SessionStore {
  public:
-  explicit SessionFile(std::filesystem::path file);
-  // The stored session, or nullopt when none is stored or the file is unreadable or damaged.
-  std::optional<Session> load() const;
-  // Replaces the stored session atomically (temp file with mode 0600, then rename).
-  Result<void> save(const Session& session) const;
-  Result<void> remove() const;
+  // The session of the workspace whose data folder is `dataDir`.
+  explicit SessionStore(std::filesystem::path dataDir);
+
+  // The stored session, or nullopt when none is stored or it is unreadable or damaged.
+  std::optional<Session> load();
+  // Replaces the stored session (a file is replaced atomically).
+  Result<void> save(const Session& session);
+  // Forgets the stored session; succeeds when none was stored.
+  Result<void> remove();
+
+  // The PKCE code verifier of the last sign-up, or nullopt when none waits for its link.
+  std::optional<std::string> loadCodeVerifier();
+  Result<void> saveCodeVerifier(const std::string& verifier);
+  Result<void> removeCodeVerifier();
 
  private:
-  std::filesystem::path file_;
+  SecretStore secrets_;
 };
 
 }  // namespace quill

@@ -1,4 +1,4 @@
-// CoreParts wires one user's core together: the local database, the session file, the backend
+// CoreParts wires one user's core together: the local database, the session store, the backend
 // client, the sync queue, replay engine and synchronisation, the event sink and the stores,
 // plus the reactions between them (session events -> "auth.changed", a reload of every store and
 // an automatic synchronisation; the backend coming back -> a synchronisation; queue changes ->
@@ -49,7 +49,7 @@ struct CoreParts {
   CoreOptions options;
   const Clock& clock;
   std::unique_ptr<LocalDb> db;
-  SessionFile sessionFile;
+  SessionStore sessionStore;
   BackendClient backend;
   EventSink events;
   SyncQueue queue;
