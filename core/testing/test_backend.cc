@@ -20,11 +20,11 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-TestServer::TestServer() {
+TestServer::TestServer(bool autoConfirm) {
   quill::server::ServerConfig config;
   config.port = 0;
   config.dataDir = dir_.path();
-  config.autoConfirm = true;
+  config.autoConfirm = autoConfirm;
   server_ = std::make_unique<quill::server::Server>(config);
   server_->start();
 }

@@ -1,7 +1,7 @@
 // Test fixtures for core tests: a temporary folder, the real backend server started in-process
-// on a free loopback port (auto-confirming sign-ups), and CoreRig, a core wired as the Workspace
-// wires it (real LocalDb file, real HTTP under a FaultTransport, every store) whose event loop
-// runs on the test thread inside run().
+// on a free loopback port (auto-confirming sign-ups unless asked otherwise), and CoreRig, a core
+// wired as the Workspace wires it (real LocalDb file, real HTTP under a FaultTransport, every
+// store) whose event loop runs on the test thread inside run().
 #pragma once
 
 #include <boost/asio/co_spawn.hpp>
@@ -33,10 +33,12 @@ class TempDir {
 
 class TestServer {
  public:
-  TestServer();
+  // With autoConfirm off, a sign-up waits for its mail link (mails land in outboxDir()).
+  explicit TestServer(bool autoConfirm = true);
   ~TestServer();
   std::string url() const { return server_->url(); }
   std::string anonKey() const { return server_->anonKey(); }
+  std::filesystem::path outboxDir() const { return dir_.path() / "outbox"; }
 
  private:
   TempDir dir_;

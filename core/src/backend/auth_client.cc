@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "backend/backend_client.h"
+#include "backend/pkce.h"
 #include "backend/url_encoding.h"
 
 namespace quill {
@@ -25,6 +26,21 @@ BackendError unreachable(const Error& error) { return BackendError{error.message
 // A refusal that proves the refresh token is no good (not a network or server hiccup).
 bool refreshTokenRefused(const BackendError& error) {
   return error.status >= 400 && error.status < 500;
+}
+
+json signUpBody(const std::string& email, const std::string& password, const json& challenge) {
+  json body = {{"email", email}, {"password", password}, {"data", json::object()},
+               {"gotrue_meta_security", json::object()}};
+  body.update(challenge);
+  return body;
+}
+
+json codeExchangeBody(const std::string& authCode, const std::string& verifier) {
+  return json{{"auth_code", authCode}, {"code_verifier", verifier}};
+}
+
+void logFailure(const Result<void>& outcome) {
+  if (!outcome) std::cerr << "[Auth] " << outcome.error().message << "\n";
 }
 
 }  // namespace
@@ -68,20 +84,28 @@ void AuthClient::emit(const std::string& event) {
 
 void AuthClient::adoptSession(Session session, const std::string& event) {
   session_ = std::move(session);
-  if (auto saved = sessionStore_.save(*session_); !saved) {
-    std::cerr << "[Auth] " << saved.error().message << "\n";
-  }
+  logFailure(sessionStore_.save(*session_));
   emit(event);
 }
 
 void AuthClient::dropSession() {
   bool had = session_.has_value();
   session_.reset();
-  if (auto removed = sessionStore_.remove(); !removed) {
-    std::cerr << "[Auth] " << removed.error().message << "\n";
-  }
+  logFailure(sessionStore_.remove());
   if (had) emit("SIGNED_OUT");
 }
+
+json AuthClient::newCodeChallenge() {
+  std::string verifier = newCodeVerifier();
+  if (auto kept = sessionStore_.saveCodeVerifier(verifier); !kept) {
+    // Without the verifier no code could be exchanged: the link then only confirms the address.
+    logFailure(kept);
+    return json::object();
+  }
+  return json{{"code_challenge", codeChallengeOf(verifier)}, {"code_challenge_method", "s256"}};
+}
+
+void AuthClient::forgetCodeVerifier() { logFailure(sessionStore_.removeCodeVerifier()); }
 
 bool AuthClient::nearExpiry() const {
   return session_ && session_->expiresAt - client_.clock().unixSeconds() <= kRefreshMarginSeconds;
@@ -109,12 +133,14 @@ asio::awaitable<AuthResult> AuthClient::signUp(std::string email, std::string pa
                                                std::string emailRedirectTo) {
   std::string path = "/signup";
   if (!emailRedirectTo.empty()) path += "?redirect_to=" + formUrlEncode(emailRedirectTo);
-  json body = {{"email", email}, {"password", password}, {"data", json::object()},
-               {"gotrue_meta_security", json::object()}};
-  Reply reply = co_await call("POST", path, std::move(body));
-  if (reply.error) co_return failedAuth(*reply.error);
+  Reply reply = co_await call("POST", path, signUpBody(email, password, newCodeChallenge()));
+  if (reply.error) {
+    forgetCodeVerifier();
+    co_return failedAuth(*reply.error);
+  }
   AuthResult result;
   if (auto session = sessionFromBody(reply.body, client_.clock().unixSeconds())) {
+    forgetCodeVerifier();  // confirmed at once: no code will come back
     adoptSession(*session, "SIGNED_IN");
     result.session = session;
     result.user = session->user;
@@ -129,6 +155,22 @@ asio::awaitable<AuthResult> AuthClient::signInWithPassword(std::string email,
   json body = {{"email", email}, {"password", password},
                {"gotrue_meta_security", json::object()}};
   Reply reply = co_await call("POST", "/token?grant_type=password", std::move(body));
+  if (reply.error) co_return failedAuth(*reply.error);
+  auto session = sessionFromBody(reply.body, client_.clock().unixSeconds());
+  if (!session) co_return failedAuth(BackendError{"Invalid session returned", "", "", "", 200});
+  adoptSession(*session, "SIGNED_IN");
+  co_return AuthResult{session->user, session, std::nullopt};
+}
+
+asio::awaitable<AuthResult> AuthClient::exchangeCodeForSession(std::string authCode) {
+  std::optional<std::string> verifier = sessionStore_.loadCodeVerifier();
+  if (!verifier) {
+    co_return failedAuth(BackendError{"PKCE code verifier not found in storage",
+                                      "pkce_code_verifier_not_found", "", "", 400});
+  }
+  Reply reply = co_await call("POST", "/token?grant_type=pkce",
+                              codeExchangeBody(authCode, *verifier));
+  if (!reply.error || !reply.error->unreachable()) forgetCodeVerifier();
   if (reply.error) co_return failedAuth(*reply.error);
   auto session = sessionFromBody(reply.body, client_.clock().unixSeconds());
   if (!session) co_return failedAuth(BackendError{"Invalid session returned", "", "", "", 200});

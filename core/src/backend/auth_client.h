@@ -1,7 +1,8 @@
-// AuthClient speaks the backend's /auth/v1: sign-up, password sign-in, token refresh (shortly
-// before expiry, and when a request finds the token expired), sign-out, get user, resend. It
-// owns the session, keeps it in the session store so a restart stays signed in, and announces
-// "SIGNED_IN", "SIGNED_OUT", "TOKEN_REFRESHED", "USER_UPDATED" to its listeners. Event loop only.
+// AuthClient speaks the backend's /auth/v1: sign-up (PKCE: the confirmation link hands back a
+// code), the code exchange, password sign-in, token refresh (shortly before expiry, and when a
+// request finds the token expired), sign-out, get user, resend. It owns the session, keeps it in
+// the session store so a restart stays signed in, and announces "SIGNED_IN", "SIGNED_OUT",
+// "TOKEN_REFRESHED", "USER_UPDATED" to its listeners. Event loop only.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
@@ -42,8 +43,14 @@ class AuthClient {
   // Restores the session kept by an earlier run (no network); true when one was found.
   bool restoreSession();
 
+  // Creates an account; the code verifier is kept until the confirmation link's code comes
+  // back, unless the backend opens a session at once (SIGNED_IN).
   boost::asio::awaitable<AuthResult> signUp(std::string email, std::string password,
                                             std::string emailRedirectTo);
+  // Trades the code of a confirmation link, with the verifier kept at sign-up, for a session
+  // (SIGNED_IN). Fails without a kept verifier or when the backend refuses the pair; the
+  // verifier is spent unless the backend could not be reached.
+  boost::asio::awaitable<AuthResult> exchangeCodeForSession(std::string authCode);
   boost::asio::awaitable<AuthResult> signInWithPassword(std::string email, std::string password);
   // Exchanges the refresh token for a new session. A refusal other than a transport or server
   // failure ends the local session (SIGNED_OUT).
@@ -75,6 +82,9 @@ class AuthClient {
   boost::asio::awaitable<Reply> call(std::string method, std::string path, json body,
                                      std::string bearer = "");
   boost::asio::awaitable<AuthResult> refreshOnce();
+  // The S256 challenge fields of a new kept verifier; none when it cannot be kept.
+  json newCodeChallenge();
+  void forgetCodeVerifier();
   void adoptSession(Session session, const std::string& event);
   void dropSession();
   void emit(const std::string& event);

@@ -1,4 +1,5 @@
-// Bridge methods auth.*: sign-up, sign-in, sign-out, get user, get session, resend.
+// Bridge methods auth.*: sign-up, the confirmation code exchange, sign-in, sign-out, get user,
+// get session, resend.
 // Tokens never leave the core: sessions are answered as {user, expires_at}. Event loop only.
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
@@ -28,6 +29,12 @@ void registerAuthMethods(MethodTable& table, BackendClient& backend) {
              [&auth](Args a) -> asio::awaitable<Result<json>> {
                co_return authReply(co_await auth.signUp(a.text("email"), a.text("password"),
                                                         a.text("emailRedirectTo")));
+             });
+  table.bind("auth.exchangeCodeForSession",
+             "Trades the code of a confirmation link for a session (signed in)",
+             {arg("authCode", ArgType::kString)},
+             [&auth](Args a) -> asio::awaitable<Result<json>> {
+               co_return authReply(co_await auth.exchangeCodeForSession(a.text("authCode")));
              });
   table.bind("auth.signInWithPassword", "Signs in with e-mail and password",
              {arg("email", ArgType::kString), arg("password", ArgType::kString)},

@@ -22,6 +22,7 @@ export interface Methods {
   "app.isOnline": { args: None; value: boolean };
   "app.describe": { args: None; value: MethodList };
   "auth.signUp": { args: { email: string; password: string; emailRedirectTo?: string }; value: AuthReply };
+  "auth.exchangeCodeForSession": { args: { authCode: string }; value: AuthReply };
   "auth.signInWithPassword": { args: { email: string; password: string }; value: AuthReply };
   "auth.signOut": { args: None; value: null };
   "auth.getUser": { args: None; value: { user: User | null } };
