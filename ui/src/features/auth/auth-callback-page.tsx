@@ -1,35 +1,30 @@
-// "/auth/callback": the return point of the confirmation link. An "error" parameter goes back
-// to the login page with a toast; a "code" cannot be exchanged by the core yet, so it takes
-// the failed-exchange path; otherwise the current session decides between dashboard and login.
+// "/auth/callback": the return point of the confirmation link, shown as "Authenticating..."
+// while authCallbackTarget handles its parameters (error, code exchange through the core, or
+// the current session), then the page it chose.
 import { useEffect } from "react";
 import { useNavigate, useSearchParams } from "react-router";
 import { toast } from "sonner";
 import { invoke } from "../../bridge";
+import { authCallbackTarget } from "./auth-callback";
+import { useSessionStore } from "./use-session-store";
 
 export function AuthCallbackPage() {
   const [params] = useSearchParams();
   const navigate = useNavigate();
 
   useEffect(() => {
-    const error = params.get("error");
-    if (error) {
-      const description = params.get("error_description") || error;
-      toast.error("Authentication Error", { description });
-      navigate("/login?error=" + encodeURIComponent(description), { replace: true });
-      return;
-    }
-    if (params.get("code")) {
-      console.error("Exchange error:", "code exchange is not supported by this version");
-      toast.error("Authentication Failed", { description: "Failed to exchange authentication code." });
-      navigate("/login?error=auth_code_exchange_failed", { replace: true });
-      return;
-    }
-    invoke("auth.getSession")
-      .then(({ session }) => navigate(session?.user ? "/dashboard" : "/login", { replace: true }))
-      .catch((failure) => {
-        console.error("Callback error:", failure);
-        navigate("/login?error=unexpected_error", { replace: true });
-      });
+    let mounted = true;
+    void authCallbackTarget(params, {
+      exchangeCode: (authCode) => invoke("auth.exchangeCodeForSession", { authCode }),
+      getSession: async () => (await invoke("auth.getSession")).session,
+      toastError: (title, description) => toast.error(title, { description }),
+      signedIn: (session) => useSessionStore.getState().setSession(session),
+    }).then((target) => {
+      if (mounted) void navigate(target, { replace: true });
+    });
+    return () => {
+      mounted = false;
+    };
   }, [params, navigate]);
 
   return (
