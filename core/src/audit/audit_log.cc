@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 
+#include "quill/common/encoding.h"
 #include "stores/record_helpers.h"
 
 namespace quill {
@@ -29,13 +29,8 @@ json digestOf(const json& body) {
   std::array<unsigned char, crypto_hash_sha256_BYTES> digest;
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(text.data()),
                      text.size());
-  std::string hex;
-  char byte[3];
-  for (unsigned char c : digest) {
-    std::snprintf(byte, sizeof(byte), "%02x", c);
-    hex += byte;
-  }
-  return {{"length", text.size()}, {"sha256", hex}};
+  const std::string_view bytes(reinterpret_cast<const char*>(digest.data()), digest.size());
+  return {{"length", text.size()}, {"sha256", common::hexEncode(bytes)}};
 }
 
 json maskDeep(const json& value) {

@@ -4,15 +4,10 @@
 
 #include <array>
 
+#include "quill/common/encoding.h"
+
 namespace quill::host {
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is invalid.
 size_t utf8SequenceLength(std::string_view s) {
@@ -120,17 +115,7 @@ std::string_view sniff(std::string_view head) {
 }  // namespace
 
 std::string percentDecode(std::string_view path) {
-  std::string out;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && hexValue(path[i + 1]) >= 0 &&
-        hexValue(path[i + 2]) >= 0) {
-      out.push_back(char(hexValue(path[i + 1]) * 16 + hexValue(path[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(path[i]);
-    }
-  }
-  return replaceInvalidUtf8(out);
+  return replaceInvalidUtf8(*common::percentDecode(path, {.keepMalformedEscapes = true}));
 }
 
 std::vector<std::string> candidateKeys(std::string_view requestPath) {

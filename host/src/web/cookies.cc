@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "quill/common/encoding.h"
+
 namespace quill::host {
 namespace {
 
@@ -39,13 +41,7 @@ std::string randomToken() {
     if (n < 0) throw std::runtime_error("no random source");
     filled += size_t(n);
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (unsigned char b : bytes) {
-    token.push_back(kHex[b >> 4]);
-    token.push_back(kHex[b & 15]);
-  }
-  return token;
+  return common::hexEncode(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
 bool isValidToken(std::string_view token) {

@@ -6,6 +6,7 @@
 #include "auth/passwords.h"
 #include "auth/pkce.h"
 #include "auth/redirects.h"
+#include "quill/common/encoding.h"
 #include "rest/values.h"
 #include "util/random.h"
 #include "util/time.h"
@@ -65,21 +66,6 @@ size_t characterCount(const std::string& utf8) {
   size_t count = 0;
   for (unsigned char ch : utf8) count += (ch & 0xC0) != 0x80;
   return count;
-}
-
-std::string formEncode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char ch : text) {
-    if (std::isalnum(ch) || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
-      out += static_cast<char>(ch);
-    } else {
-      out += '%';
-      out += hex[ch >> 4];
-      out += hex[ch & 15];
-    }
-  }
-  return out;
 }
 
 Response redirectTo(const std::string& location) {
@@ -561,7 +547,7 @@ MailMessage AuthService::prepareConfirmation(Transaction& tx, UserRecord& user,
   }
   std::string link = options_.publicUrl + "/auth/v1/verify?token=" + token + "&type=signup";
   if (!confirmation.redirectTo.empty()) {
-    link += "&redirect_to=" + formEncode(confirmation.redirectTo);
+    link += "&redirect_to=" + common::percentEncode(confirmation.redirectTo);
   }
   return MailMessage{user.email, "Confirmez votre inscription",
                      "Bienvenue sur Quillmarke !\r\n\r\nConfirmez votre adresse en ouvrant ce "

@@ -1,5 +1,6 @@
-// URL decoding for incoming requests: percent-decoding (with '+' as space in query strings)
-// and splitting a target into path and ordered query parameters. Pure functions; any thread.
+// URL decoding for incoming requests: splitting a target into its path and ordered query
+// parameters, percent-decoded (common::percentDecode, '+' as space in the query; a malformed
+// escape refuses the target). Pure functions; any thread.
 #pragma once
 
 #include <optional>
@@ -9,9 +10,6 @@
 #include "http/message.h"
 
 namespace quill::server {
-
-// Decodes %XX escapes; '+' becomes a space when `plusIsSpace`. Nothing for a malformed escape.
-std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
 
 struct Target {
   std::string path;

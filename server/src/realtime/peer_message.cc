@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include "quill/common/encoding.h"
+
 namespace quill::server {
 namespace {
 
@@ -80,9 +82,7 @@ std::string signatureOf(std::string_view message, const std::string& key) {
   crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
                                 message.size());
   crypto_auth_hmacsha256_final(&state, mac);
-  char hex[kSignatureChars + 1];
-  sodium_bin2hex(hex, sizeof hex, mac, sizeof mac);
-  return std::string(hex, kSignatureChars);
+  return common::hexEncode(std::string_view(reinterpret_cast<const char*>(mac), sizeof mac));
 }
 
 }  // namespace

@@ -6,14 +6,13 @@
 #include <array>
 #include <stdexcept>
 
+#include "quill/common/encoding.h"
+
 namespace quill::server {
 namespace {
 
 std::string toHex(const unsigned char* data, size_t size) {
-  std::string out(size * 2 + 1, '\0');
-  sodium_bin2hex(out.data(), out.size(), data, size);
-  out.pop_back();
-  return out;
+  return common::hexEncode(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 }  // namespace
