@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bundle/pack.h"
+#include "http_test_client.h"
 #include "quill/server/server.h"
 #include "web/cookies.h"
 
@@ -19,59 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct HttpReply {
-  long status = 0;
-  std::string body;
-  std::vector<std::string> headers;
-  std::string header(std::string_view name) const {
-    for (const auto& line : headers) {
-      if (line.size() > name.size() && strncasecmp(line.c_str(), name.data(), name.size()) == 0 &&
-          line[name.size()] == ':') {
-        return line.substr(name.size() + 2);
-      }
-    }
-    return "";
-  }
-  std::vector<std::string> setCookies() const {
-    std::vector<std::string> out;
-    for (const auto& line : headers) {
-      if (strncasecmp(line.c_str(), "set-cookie: ", 12) == 0) out.push_back(line.substr(12));
-    }
-    return out;
-  }
-};
-
-size_t appendBody(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-size_t appendHeader(char* data, size_t size, size_t count, void* out) {
-  std::string line(data, size * count);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  if (!line.empty()) static_cast<std::vector<std::string>*>(out)->push_back(line);
-  return size * count;
-}
+using common::testing::HttpReply;
 
 HttpReply request(const std::string& url, const std::vector<std::string>& headers = {},
                   const std::string* postBody = nullptr) {
-  HttpReply reply;
-  CURL* curl = curl_easy_init();
-  curl_slist* list = nullptr;
-  for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  if (postBody) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->c_str());
-  curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-  curl_slist_free_all(list);
-  curl_easy_cleanup(curl);
-  return reply;
+  return common::testing::httpRequest(postBody ? "POST" : "GET", url, headers,
+                                      postBody ? *postBody : "");
 }
 
 // "name=value" of a Set-Cookie line.
@@ -109,7 +63,7 @@ class WebServerTest : public ::testing::Test {
   // Loads the root page like a new browser; returns its "Cookie:" header and CSRF token.
   static std::pair<std::string, std::string> newBrowser() {
     auto page = request(base_ + "/");
-    auto cookies = page.setCookies();
+    auto cookies = page.headerValues("Set-Cookie");
     EXPECT_EQ(cookies.size(), 2u);
     std::string header = "Cookie: ", csrf;
     for (const auto& c : cookies) {
@@ -137,7 +91,7 @@ TEST_F(WebServerTest, PageHandsOutStrictCookiesOnce) {
   auto page = request(base_ + "/");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.header("Content-Type"), "text/html");
-  auto cookies = page.setCookies();
+  auto cookies = page.headerValues("Set-Cookie");
   ASSERT_EQ(cookies.size(), 2u);
   const std::string& ws = cookies[0].starts_with("quill_ws=") ? cookies[0] : cookies[1];
   const std::string& csrf = cookies[0].starts_with("quill_ws=") ? cookies[1] : cookies[0];
@@ -148,8 +102,8 @@ TEST_F(WebServerTest, PageHandsOutStrictCookiesOnce) {
   EXPECT_NE(csrf.find("SameSite=Strict"), std::string::npos);
   // A browser that already holds its cookies is not given new ones; scripts never get them.
   auto again = request(base_ + "/tasks", {"Cookie: " + cookiePair(ws) + "; " + cookiePair(csrf)});
-  EXPECT_TRUE(again.setCookies().empty());
-  EXPECT_TRUE(request(base_ + "/assets/app.js").setCookies().empty());
+  EXPECT_TRUE(again.headerValues("Set-Cookie").empty());
+  EXPECT_TRUE(request(base_ + "/assets/app.js").headerValues("Set-Cookie").empty());
 }
 
 TEST_F(WebServerTest, RpcIsRefusedWithoutAMatchingCsrfToken) {

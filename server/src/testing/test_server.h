@@ -1,20 +1,18 @@
 // Test support for the server's HTTP-level tests: a temporary data folder, a real Server on a
 // loopback port (started through the public Server class) on SQLite, or on PostgreSQL when
-// QUILL_TEST_PG is set (test_database.h), and a small libcurl client.
+// QUILL_TEST_PG is set (test_database.h), and the shared libcurl client (http_test_client.h).
 // Header-only so it can be shared by every *_test.cc; used on the gtest thread only.
 #pragma once
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
+#include "http_test_client.h"
 #include "quill/server/server.h"
 #include "testing/test_database.h"
 
@@ -40,66 +38,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-struct HttpReply {
-  long status = 0;
-  std::map<std::string, std::string> headers;  // lower-case names
-  std::string body;
-
-  json data() const { return body.empty() ? json() : json::parse(body, nullptr, false); }
-  std::string header(const std::string& name) const {
-    auto it = headers.find(name);
-    return it == headers.end() ? "" : it->second;
-  }
-};
-
-using Headers = std::vector<std::string>;  // "Name: value"
-
-inline size_t collectBody(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
-}
-
-inline size_t collectHeader(char* data, size_t size, size_t count, void* out) {
-  std::string line(data, size * count);
-  const size_t colon = line.find(':');
-  if (colon != std::string::npos) {
-    std::string name = line.substr(0, colon);
-    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    std::string value = line.substr(colon + 1);
-    value.erase(0, value.find_first_not_of(' '));
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) value.pop_back();
-    (*static_cast<std::map<std::string, std::string>*>(out))[name] = value;
-  }
-  return size * count;
-}
-
-// One HTTP exchange; fails the test (and returns status 0) when the transfer itself fails.
-inline HttpReply httpRequest(const std::string& method, const std::string& url,
-                             const Headers& headers = {}, const std::string& body = "") {
-  HttpReply reply;
-  CURL* curl = curl_easy_init();
-  curl_slist* list = nullptr;
-  for (const auto& h : headers) list = curl_slist_append(list, h.c_str());
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-  if (method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  if (!body.empty()) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-  }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-  const CURLcode rc = curl_easy_perform(curl);
-  EXPECT_EQ(rc, CURLE_OK) << curl_easy_strerror(rc) << " for " << method << " " << url;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-  curl_slist_free_all(list);
-  curl_easy_cleanup(curl);
-  return reply;
-}
+using common::testing::collectBody;
+using common::testing::Headers;
+using common::testing::HttpReply;
+using common::testing::httpRequest;
 
 // A fixture with a running server (auto-confirm by default) and helpers that speak its
 // protocol the way the client libraries do.
