@@ -259,16 +259,26 @@ void RecordStore::keepReplayedRow(const QueueEntry& entry, const json& row) {
   auto local = ctx_.db.get(spec_.table, entry.entityId);
   if (!local || !*local) return;
   if (entry.operation == "delete") {
-    if (textOf(**local, "deleted_at") == textOf(entry.data, "deleted_at")) {
-      ctx_.db.update(spec_.table, entry.entityId, {{"synced", true}});
-    }
+    if (textOf(**local, "deleted_at") != textOf(entry.data, "deleted_at")) return;
+    // Only deleted_at travels: the device keeps the backend's row (its version and content),
+    // not a local version the backend never received.
+    json stored = row.is_object() ? spec_.fromBackend(row) : **local;
+    stored["synced"] = true;
+    ctx_.db.put(spec_.table, stored);
     return;
   }
   if (recordVersion(**local) > recordVersion(entry.data) || isDeleted(**local)) return;
   json stored = row.is_object() ? spec_.fromBackend(row) : **local;
   stored["synced"] = true;
   if (!ctx_.db.put(spec_.table, stored)) return;
-  if (textOf(stored, "user_id") == currentUser()) state_.upsert(stored);
+  if (textOf(stored, "user_id") != currentUser()) return;
+  // The answer may be a row deleted elsewhere meanwhile (an edit never undoes a deletion):
+  // the record and the links to it leave the published state.
+  if (isDeleted(stored)) {
+    reloadVisible();
+  } else {
+    state_.upsert(stored);
+  }
 }
 
 asio::awaitable<Result<void>> RecordStore::resolveConflict(const Conflict& conflict,

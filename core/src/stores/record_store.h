@@ -94,7 +94,8 @@ class RecordStore : public StoreModule {
   json linkedTo(const std::string& mapName, const std::string& left) const;
   // Reloads the list and the link maps from the local tables.
   virtual void reloadVisible();
-  // A replayed entry's answer: kept locally (synced) unless the record changed again since.
+  // A replayed entry's answer: the backend's row kept locally (synced) unless the record
+  // changed again since; a row deleted elsewhere leaves the published list.
   virtual void keepReplayedRow(const QueueEntry& entry, const json& row);
 
   boost::asio::awaitable<Result<json>> sendQueued(std::string id, int64_t entryId);

@@ -113,6 +113,26 @@ TEST_F(ReplayEngineTest, LostAnswersAreRepeatedWithoutDuplicates) {
   for (const auto& id : ids) EXPECT_EQ(rig.localNote(id)->at("synced"), true);
 }
 
+TEST_F(ReplayEngineTest, ACreationRepeatedAfterALostAnswerNeverUndoesAnEditMadeElsewhere) {
+  rig.faults.loseAnswerWhen(isNotesWrite);
+  std::string id = addOffline("Première");  // reached the backend, answer lost: still queued
+  rig.faults.loseAnswerWhen({});
+  ASSERT_EQ(rig.queued().size(), 1u);
+
+  TempDir otherDir;
+  CoreRig other{server, otherDir.path()};
+  ASSERT_FALSE(other.run(other.backend.auth().signInWithPassword("rita@example.com", "correct horse 1")).error);
+  other.run(other.notes.fetchNotes());
+  ASSERT_TRUE(other.run(other.notes.updateNote(id, {{"title", "Modifiée ailleurs"}}, true)));
+
+  replayAll();
+  EXPECT_TRUE(rig.queued().empty());
+  EXPECT_EQ(rig.backendNote(id)["title"], "Modifiée ailleurs");
+  EXPECT_EQ(rig.backendNote(id)["version"], 2);
+  rig.run(rig.notes.fetchNotes());
+  EXPECT_EQ(rig.localNote(id)->at("title"), "Modifiée ailleurs");
+}
+
 TEST_F(ReplayEngineTest, ANoteCreatedOfflineThenDeletedOnlineStaysDeleted) {
   setOffline(true);
   std::string id = addOffline("Éphémère");
@@ -143,6 +163,10 @@ TEST_F(ReplayEngineTest, AQueuedEditNeverUndoesADeletionMadeElsewhere) {
   setOffline(false);
   replayAll();
   EXPECT_FALSE(rig.backendNote(id)["deleted_at"].is_null());
+  // The backend answered the edit with the deleted row: the note is deleted here too and
+  // leaves the published list.
+  EXPECT_FALSE(rig.localNote(id)->at("deleted_at").is_null());
+  EXPECT_TRUE(rig.notes.state()["notes"].empty());
 }
 
 TEST_F(ReplayEngineTest, ADeletionThatMatchesNoRowIsAFailureNotASuccess) {

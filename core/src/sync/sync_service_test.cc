@@ -126,6 +126,29 @@ TEST_F(ConflictTest, AReplayWithoutAPullStillAsksInsteadOfOverwriting) {
   EXPECT_EQ(rig.queued().size(), 1u) << "the local edit waits for the choice";
 }
 
+TEST_F(ConflictTest, KeepingALocalDeletionLeavesTheDeviceAsTheBackend) {
+  id = addNote(rig, "Origine", true);
+  setOffline(rig, true);
+  ASSERT_TRUE(rig.run(rig.notes.updateNote(id, {{"title", "Ici"}}, false)));
+  ASSERT_TRUE(rig.run(rig.notes.deleteNote(id)));
+  ASSERT_FALSE(other.run(other.backend.auth().signInWithPassword(kEmail, "correct horse 1")).error);
+  other.run(other.notes.fetchNotes());
+  ASSERT_TRUE(other.run(other.notes.updateNote(id, {{"title", "Là-bas"}}, true)));
+  setOffline(rig, false);
+  rig.run(rig.sync.synchronize());
+  auto raised = rig.eventsNamed("sync.conflict");
+  ASSERT_EQ(raised.size(), 1u);
+
+  ASSERT_TRUE(rig.run(rig.sync.resolveConflict(raised[0].payload["id"], true)));
+  EXPECT_TRUE(rig.queued().empty());
+  json row = rig.backendNote(id);
+  EXPECT_FALSE(row["deleted_at"].is_null());
+  // Only the deletion travels: what the device keeps is the backend's row, not a version the
+  // backend never received.
+  EXPECT_EQ(rig.localNote(id)->at("version"), row["version"]);
+  EXPECT_EQ(rig.localNote(id)->at("title"), row["title"]);
+}
+
 TEST_F(ConflictTest, UseRemoteTakesTheBackendVersionAndDropsTheLocalEdit) {
   editOnBothSides();
   auto raised = rig.eventsNamed("sync.conflict");
