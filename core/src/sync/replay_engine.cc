@@ -142,8 +142,8 @@ asio::awaitable<void> ReplayEngine::runEntries(const std::vector<QueueEntry>& en
   }
 }
 
-// The entry at `first` and the upserts of the same type that follow it (skipping other types),
-// up to a repeated record, a deletion or a blocked record.
+// The entry at `first` and the upserts of the same type and operation that follow it (skipping
+// other types and operations), up to a repeated record, a deletion or a blocked record.
 std::vector<QueueEntry> ReplayEngine::collectBatch(const std::vector<QueueEntry>& entries,
                                                    size_t first, const ReplayScope& scope,
                                                    const std::set<RecordKey>& blocked) const {
@@ -151,11 +151,17 @@ std::vector<QueueEntry> ReplayEngine::collectBatch(const std::vector<QueueEntry>
   std::vector<QueueEntry> batch{head};
   if (!isUpsert(head)) return batch;
   std::set<std::string> ids{head.entityId};
+  std::set<std::string> passed;  // records with an entry left out: their later entries wait too
   for (size_t j = first + 1; j < entries.size() && batch.size() < kBatchLimit; ++j) {
     const QueueEntry& next = entries[j];
     if (next.entityType != head.entityType || !inScope(scope, next)) continue;
     if (next.failed() || ids.count(next.entityId) || !isUpsert(next)) break;
     if (blocked.count({next.entityType, next.entityId})) break;
+    // Creations and updates go in separate requests (a creation never overwrites a row).
+    if (next.operation != head.operation || passed.count(next.entityId)) {
+      passed.insert(next.entityId);
+      continue;
+    }
     ids.insert(next.entityId);
     batch.push_back(next);
   }
@@ -201,7 +207,10 @@ asio::awaitable<BackendResult> ReplayEngine::send(const ReplayPolicy& policy,
   if (isUpsert(entry)) {
     json rows = json::array();
     for (const auto& member : batch) rows.push_back(policy.upsertRow(member));
-    query.upsert(batch.size() == 1 ? rows[0] : rows, UpsertOptions{"id", false}).select();
+    // A creation repeated after a lost answer finds its row already there, maybe edited
+    // elsewhere since: it is skipped instead of putting the first version back.
+    bool creation = entry.operation == "create";
+    query.upsert(batch.size() == 1 ? rows[0] : rows, UpsertOptions{"id", creation}).select();
   } else if (entry.operation == "delete" && policy.deletion == DeletionKind::kSoft) {
     json deletedAt = entry.data.is_object() ? entry.data.value("deleted_at", json()) : json();
     query.update(json{{"deleted_at", deletedAt}}).eq("id", entry.entityId).select();

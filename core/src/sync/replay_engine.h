@@ -7,8 +7,9 @@
 //   (401, 408, 429, 5xx): the run stops and every entry stays as it was;
 // - a permanent refusal raises retry_count; the fourth marks the entry "failed" with the toast
 //   "Synchronisation échouée — Les modifications de "<name>" n'ont pas pu être sauvegardées.";
-// - requests are idempotent (upserts keyed by id, deletion times carried by the entry), and
-//   consecutive upserts of one table go as one request.
+// - requests are idempotent (upserts keyed by id, a repeated creation never overwrites its
+//   row, deletion times carried by the entry), and consecutive creations or updates of one
+//   table go as one request.
 // One run at a time; later runs wait their turn. Event loop only.
 #pragma once
 
