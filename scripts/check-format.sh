@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that C++ sources follow the repository's .clang-format (clang-format 14, Debian package
 # clang-format) without changing any file. Checks the tracked .cc/.h files under the paths given
-# (files or folders), or under core/ host/ server/ bench/ when none are given. Exits 1 with the
-# list of files that are off, 2 when clang-format is missing or an argument names no C++ file.
+# (files or folders), or under common/ core/ host/ server/ bench/ when none are given. Exits 1
+# with the list of files that are off, 2 when clang-format is missing or an argument names no
+# C++ file.
 # Usage: scripts/check-format.sh [-v] [PATH...]   (-v also prints each place clang-format flags)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +28,7 @@ cpp_files() { git ls-files -- "$@" | grep -E '\.(cc|h)$' || true; }
 
 files=()
 if (($# == 0)); then
-  mapfile -t files < <(cpp_files core host server bench)
+  mapfile -t files < <(cpp_files common core host server bench)
 else
   for arg in "$@"; do
     # Paths are taken relative to where the script was called from.
@@ -46,7 +47,7 @@ mapfile -t off < <(sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: code should be cla
   <<<"$report" | uniq)
 
 if ((status == 0 && ${#off[@]} == 0)); then
-  echo "clang-format: ${#files[@]} files checked, all formatted"
+  echo "clang-format: ${#files[@]} file(s) checked, all formatted"
   exit 0
 fi
 ((verbose)) && printf '%s\n' "$report"
