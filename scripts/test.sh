@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test suite: the C++ suites and the desktop smoke
-# test (CTest), the server suite again on PostgreSQL, a short fuzzing run of the REST query parser, the server driven by supabase-js, the UI unit tests (Vitest) and the browser journeys (Playwright + chromium).
+# test (CTest), the server suite again on PostgreSQL, a short fuzzing run of the REST query parser, the server driven by supabase-js, the UI unit tests (Vitest), the UI lint (ESLint) and the browser journeys (Playwright + chromium).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
@@ -23,6 +23,8 @@ scripts/test-supabase-js.sh build
 if [[ -f ui/package.json ]]; then
   echo "== UI unit tests (vitest)"
   (cd ui && npm test --silent)
+  echo "== UI lint (eslint)"
+  (cd ui && npm run lint --silent)
 fi
 
 if [[ -f tests/e2e/package.json ]]; then
