@@ -18,7 +18,7 @@ struct ColumnDef {
   std::string name;
   ColumnType type;
   ColumnDefault fallback = ColumnDefault::None;
-  std::string literal;      // the default's text when fallback is Literal ("0", "false", "{}")
+  std::string literal{};    // the default's text when fallback is Literal ("0", "false", "{}")
   bool serverKept = false;  // kept by the server: a client write naming it is refused
   bool secret = false;      // stored sealed, never read back: a read shows whether it is set
 };
