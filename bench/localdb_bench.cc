@@ -1,6 +1,8 @@
 // Benchmarks of the local database against plain SQLite on the same disk, in the same run:
-// a durable note edit with its queue entry, a bulk put of backend rows, a point read by key and
-// a 50-row indexed list. Run: build/bench/localdb_bench (files go to the system temp folder).
+// a durable note edit through the note store (the note, its queue entry and its audit entry in
+// one transaction) against one raw FULL-sync insert, a bulk put of backend rows, a point read by
+// key and a 50-row indexed list. Run: build/bench/localdb_bench (files go to the system temp
+// folder; the edit's account is signed up on a backend server started in-process).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -8,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_core.h"
 #include "quill/local_db.h"
 #include "quill/records.h"
-#include "sync/sync_queue.h"
 
 namespace {
 
@@ -76,17 +78,18 @@ void rawInsert(sqlite3_stmt* insert, const json& row) {
   sqlite3_step(insert);
 }
 
+// A note edit as the app makes it: NoteStore::updateNote on a store holding 10,000 notes, with
+// the backend unreachable so only the local path is timed (the note, its queue entry and its
+// audit entry committed in one durable transaction, then the published patch).
 void BM_NoteEditWithQueueEntry(benchmark::State& state) {
-  auto db = openFilled("edit.db");
-  quill::SystemClock clock;
-  quill::SyncQueue queue(*db, clock);
+  quill::bench::BenchCore bench("localdb@example.com");
+  bench.setOffline(true);
+  std::vector<std::string> ids = bench.fillSyncedNotes(kNotes);
   int i = 0;
   for (auto _ : state) {
-    json note = quill::transformSupabaseNote(backendNoteRow(i++ % kNotes));
-    note["synced"] = false;
-    auto saved = queue.writeLocalAndQueue([&] { return db->put("notes", note); },
-                                          {"note", note["id"], "update", note, note["user_id"]});
-    if (!saved) state.SkipWithError(saved.error().message.c_str());
+    json changes = {{"title", "Edited " + std::to_string(i)}};
+    auto edited = bench.run(bench.core.notes.updateNote(ids[i++ % kNotes], changes, false));
+    if (!edited) state.SkipWithError(edited.error().message.c_str());
   }
 }
 BENCHMARK(BM_NoteEditWithQueueEntry)->Unit(benchmark::kMillisecond)->MinTime(2.0);

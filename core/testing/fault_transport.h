@@ -1,11 +1,14 @@
 // FaultTransport wraps the real HTTP transport and makes requests fail on purpose: the whole
-// backend unreachable ("offline"), the Nth request from now, or every request a test picks;
-// it can also refuse requests with an HTTP error or lose the answer after the server committed.
-// Failures look exactly like the real transport's (Error "offline"). Called on pool threads.
+// backend unreachable ("offline"), the Nth request from now, every request a test picks, or a
+// random share of requests drawn from a seeded generator (a lossy link); it can also refuse
+// requests with an HTTP error or lose the answer after the server committed. Failures look
+// exactly like the real transport's (Error "offline"). Called on pool threads (thread-safe).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,10 +33,18 @@ class FaultTransport : public HttpTransport {
   // Every request for which `test` is true reaches the server, but its answer is lost: the
   // caller sees the backend as unreachable after the server committed.
   void loseAnswerWhen(std::function<bool(const HttpRequest&)> test);
+  // A lossy link: from now on each request is dropped before it reaches the server with
+  // probability `dropRate`, or else has its answer lost after the server committed with
+  // probability `loseRate`, drawn from a generator seeded with `seed`. Rates of 0 turn it off.
+  void loseAtRandom(uint32_t seed, double dropRate, double loseRate);
+  // How many requests the lossy link dropped and how many answers it lost so far.
+  int randomlyDropped() const;
+  int randomlyLost() const;
   // "METHOD url" of every request that reached the real transport, in order.
   std::vector<std::string> delivered() const;
 
  private:
+  bool drawn(double rate);  // under mutex_
   HttpTransport& inner_;
   mutable std::mutex mutex_;
   bool offline_ = false;
@@ -42,6 +53,11 @@ class FaultTransport : public HttpTransport {
   std::function<bool(const HttpRequest&)> refuseTest_;
   int refuseStatus_ = 400;
   std::function<bool(const HttpRequest&)> loseTest_;
+  std::mt19937 random_;
+  double dropRate_ = 0;
+  double loseRate_ = 0;
+  int randomlyDropped_ = 0;
+  int randomlyLost_ = 0;
   std::vector<std::string> delivered_;
 };
 
