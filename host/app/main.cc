@@ -2,6 +2,8 @@
 // on its 8 MiB thread, then run the desktop window or, with `serve`, the web edition.
 // Runs on the start thread, which becomes the GTK main loop or waits for stop signals.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -28,6 +30,16 @@ int main(int argc, char** argv) {
   if (options->edition == Edition::Web) blockStopSignals();
   installLog(std::make_shared<Log>(LogConfig{LogLevel::Info, true, defaultLogFile(), 40000}));
   logInfo("[Host] quill-marke 0.2.0 starting");
-  auto context = buildOnContextThread([&] { return buildContext(*options, embeddedPack()); });
+  std::string packFromFile;
+  if (!options->uiPack.empty()) {
+    std::ifstream in(options->uiPack, std::ios::binary);
+    if (!in) {
+      std::cerr << "quill-marke: cannot read the UI pack " << options->uiPack << "\n";
+      return 2;
+    }
+    packFromFile.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string_view pack = options->uiPack.empty() ? embeddedPack() : std::string_view(packFromFile);
+  auto context = buildOnContextThread([&] { return buildContext(*options, pack); });
   return options->edition == Edition::Web ? runWebEdition(*context) : runDesktop(*context);
 }

@@ -31,6 +31,8 @@ Result<void> applyOption(HostOptions& options, const std::string& name, const st
     options.anonKey = value;
   } else if (name == "--data-dir") {
     options.dataDir = value;
+  } else if (name == "--ui-pack") {
+    options.uiPack = value;
   } else if (name == "--host" && web) {
     options.host = value;
   } else if (name == "--port" && web) {
@@ -50,6 +52,7 @@ Result<HostOptions> parseOptions(const std::vector<std::string>& args) {
   options.backendUrl = env("QUILL_BACKEND_URL");
   options.anonKey = env("QUILL_ANON_KEY");
   if (auto dir = env("QUILL_DATA_DIR"); !dir.empty()) options.dataDir = dir;
+  if (auto pack = env("QUILL_UI_PACK"); !pack.empty()) options.uiPack = pack;
   size_t i = 0;
   if (!args.empty() && args[0] == "serve") {
     options.edition = Edition::Web;
@@ -102,6 +105,8 @@ Options:
                     ~/.local/share, then /com.quillmarke.desktop)
   --port N          web edition: port to listen on (default 8080; 0 picks a free one)
   --host ADDR       web edition: address to listen on (default 127.0.0.1)
+  --ui-pack FILE    serve the UI from this pack file instead of the built-in one
+                    (QUILL_UI_PACK; for UI development: `packer FILE 1 ui/dist resources/public`)
   --help            show this text
 
 The log goes to standard output and to $XDG_STATE_HOME (or ~/.local/state)

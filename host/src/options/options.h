@@ -23,10 +23,11 @@ struct HostOptions {
   std::filesystem::path dataDir;  // the user data folder (com.quillmarke.desktop)
   std::string host = "127.0.0.1";  // web edition only
   uint16_t port = 8080;            // web edition only; 0 picks a free port
+  std::filesystem::path uiPack;    // a pack file to serve instead of the embedded UI (development)
 };
 
-// Parses arguments (argv without the program name) with QUILL_BACKEND_URL, QUILL_ANON_KEY and
-// QUILL_DATA_DIR as defaults. Fails with code "usage" and a message naming the bad option.
+// Parses arguments (argv without the program name) with QUILL_BACKEND_URL, QUILL_ANON_KEY,
+// QUILL_DATA_DIR and QUILL_UI_PACK as defaults. Fails with code "usage" and a message naming the bad option.
 Result<HostOptions> parseOptions(const std::vector<std::string>& args);
 
 // $XDG_DATA_HOME (or ~/.local/share) + /com.quillmarke.desktop.
