@@ -32,15 +32,15 @@ export function Dialog({ open, title, description, onClose, children, wide = fal
         event.preventDefault();
         onClose();
       }}
-      className={"m-auto w-full rounded-lg p-6 shadow-xl backdrop:bg-black/40 " + (wide ? "max-w-2xl" : "max-w-lg")}
+      className={"m-auto w-full rounded-lg bg-white p-6 text-slate-900 shadow-xl backdrop:bg-black/40 dark:bg-slate-900 dark:text-slate-100 " + (wide ? "max-w-2xl" : "max-w-lg")}
     >
       {open && (
         <>
-          <h2 id={titleId} className="text-lg font-semibold text-slate-900">
+          <h2 id={titleId} className="text-lg font-semibold text-slate-900 dark:text-slate-100">
             {title}
           </h2>
           {description && (
-            <p id={descriptionId} className="mt-1 text-sm text-slate-600">
+            <p id={descriptionId} className="mt-1 text-sm text-slate-600 dark:text-slate-400">
               {description}
             </p>
           )}
