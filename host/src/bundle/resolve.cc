@@ -98,6 +98,7 @@ constexpr std::array kExtensions{
     Extension{"mp4", "video/mp4"},       Extension{"bin", "application/octet-stream"},
     Extension{"rtf", "application/rtf"}, Extension{"svg", "image/svg+xml"},
     Extension{"txt", "text/plain"},
+    Extension{"webmanifest", "application/manifest+json"},
 };
 
 std::string_view sniff(std::string_view head) {

@@ -68,7 +68,8 @@ TEST(ResolveTest, MimeTypeFromSignatureThenExtension) {
       {"/x.rtf", "{\\rtf1", "application/rtf"},
       {"/tasks/index.txt", "0:[]", "text/plain"},
       {"/index.html", "<!doctype html>", "text/html"},
-      {"/manifest.webmanifest", "{}", "text/html"},
+      {"/manifest.webmanifest", "{}", "application/manifest+json"},
+      {"/sw.js", "self.addEventListener", "text/javascript"},
       {"/LICENSE", "MIT", "text/html"},
       {"/dir.v2/file", "x", "text/html"},
   };
