@@ -1,0 +1,21 @@
+// The shell's own state: whether the command palette and the shortcuts dialog are open, and
+// whether the "g" hint is shown. Set by the keyboard layer, the palette and the header.
+import { create } from "zustand";
+
+interface ShellState {
+  paletteOpen: boolean;
+  shortcutsOpen: boolean;
+  gHintShown: boolean;
+  setPaletteOpen: (open: boolean) => void;
+  setShortcutsOpen: (open: boolean) => void;
+  setGHintShown: (shown: boolean) => void;
+}
+
+export const useShellStore = create<ShellState>()((set) => ({
+  paletteOpen: false,
+  shortcutsOpen: false,
+  gHintShown: false,
+  setPaletteOpen: (paletteOpen) => set({ paletteOpen }),
+  setShortcutsOpen: (shortcutsOpen) => set({ shortcutsOpen }),
+  setGHintShown: (gHintShown) => set({ gHintShown }),
+}));
