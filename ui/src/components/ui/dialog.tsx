@@ -1,6 +1,7 @@
 // A modal dialog on the native <dialog> element: the rest of the page is inert while it is
 // open (focus stays inside), Escape closes it, and the title is its accessible name.
-import { useEffect, useId, useRef, type ReactNode } from "react";
+import { useId, type ReactNode } from "react";
+import { useModal } from "./use-modal";
 
 export interface DialogProps {
   open: boolean;
@@ -12,16 +13,9 @@ export interface DialogProps {
 }
 
 export function Dialog({ open, title, description, onClose, children, wide = false }: DialogProps) {
-  const ref = useRef<HTMLDialogElement>(null);
+  const ref = useModal(open);
   const titleId = useId();
   const descriptionId = useId();
-
-  useEffect(() => {
-    const dialog = ref.current;
-    if (!dialog) return;
-    if (open && !dialog.open) dialog.showModal();
-    if (!open && dialog.open) dialog.close();
-  }, [open]);
 
   return (
     <dialog

@@ -2,7 +2,7 @@
 // and focus stays inside), closed by Escape, its close button or a click on the backdrop; the
 // focus goes back to what opened it. The title is its accessible name.
 import { useId, type ReactNode } from "react";
-import { X } from "lucide-react";
+import { CloseButton } from "./close-button";
 import { useModal } from "./use-modal";
 
 export interface SheetProps {
@@ -34,10 +34,7 @@ export function Sheet({ open, title, onClose, side = "right", children }: SheetP
         <div className="flex min-h-full flex-col gap-4 p-4">
           <div className="flex items-center justify-between">
             <h2 id={titleId} className="text-lg font-semibold">{title}</h2>
-            <button type="button" aria-label="Fermer" onClick={onClose}
-              className="rounded-md p-1.5 text-slate-600 hover:bg-slate-100 focus-visible:outline-2 focus-visible:outline-blue-600 dark:text-slate-300 dark:hover:bg-slate-800">
-              <X aria-hidden className="h-5 w-5" />
-            </button>
+            <CloseButton onClick={onClose} />
           </div>
           {children}
         </div>
