@@ -1,7 +1,7 @@
 // A drop-down opened by a button: either a menu of commands (role "menu", items moved through
-// with the arrow keys, Home and End) or a panel of controls (a labelled group whose controls the
-// arrow keys also move through). Escape closes it and gives the focus back to its button; a
-// click elsewhere or a chosen item closes it too.
+// with the arrow keys, Home and End) or a panel of controls (a labelled non-modal dialog whose
+// controls the arrow keys also move through). Escape closes it and gives the focus back to its
+// button; a click elsewhere or a chosen item closes it too.
 import {
   createContext, useCallback, useContext, useEffect, useId, useRef, useState,
   type KeyboardEvent, type ReactNode,
@@ -103,7 +103,7 @@ export function Menu({
         if (kind === "panel" && open && event.relatedTarget && !rootRef.current?.contains(event.relatedTarget)) setOpen(false);
       }}>
       <button ref={buttonRef} type="button" disabled={buttonDisabled}
-        aria-haspopup={kind === "menu" ? "menu" : "true"} aria-expanded={open} aria-controls={open ? popupId : undefined}
+        aria-haspopup={kind === "menu" ? "menu" : "dialog"} aria-expanded={open} aria-controls={open ? popupId : undefined}
         aria-label={buttonLabel} title={buttonTitle}
         onClick={() => (open ? setOpen(false) : openWith(false))} onKeyDown={onButtonKeyDown}
         className={"inline-flex items-center gap-1.5 rounded-md px-2.5 py-1.5 text-sm font-medium " + focusRing + " " + buttonClassName}>
@@ -111,7 +111,7 @@ export function Menu({
       </button>
       {open && (
         <MenuContext.Provider value={{ close }}>
-          <div ref={popupRef} id={popupId} role={kind === "menu" ? "menu" : "group"} aria-label={label}
+          <div ref={popupRef} id={popupId} role={kind === "menu" ? "menu" : "dialog"} aria-label={label}
             onKeyDown={onPopupKeyDown}
             className={
               "absolute top-full z-50 mt-1 min-w-48 rounded-md border border-slate-200 bg-white p-1 shadow-lg " +
