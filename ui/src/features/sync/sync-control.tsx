@@ -1,9 +1,11 @@
 // The "Sync" control: runs a full synchronisation (disabled, its icon turning, while one runs),
 // shows a check mark for two seconds after a successful run, and tells the last synchronisation
-// time in its tooltip. Beside it, the changes the backend kept refusing, to retry or discard.
+// time in its tooltip. Beside it, the changes the backend kept refusing, to retry or discard,
+// and the conflicts still waiting for a choice (their toasts shown again).
 import { useEffect, useState } from "react";
-import { Check, RefreshCw } from "lucide-react";
+import { Check, GitCompare, RefreshCw } from "lucide-react";
 import { Tooltip } from "../../components/ui/tooltip";
+import { showConflict } from "./conflict-toast";
 import { FailedChanges } from "./failed-changes";
 import { useSyncStore } from "./use-sync-store";
 
@@ -57,6 +59,22 @@ export function SyncControl() {
         )}
       </Tooltip>
       <FailedChanges />
+      <OpenConflicts />
     </span>
+  );
+}
+
+function OpenConflicts() {
+  const conflicts = useSyncStore((state) => state.conflicts);
+  if (conflicts.length === 0) return null;
+  return (
+    <button type="button" onClick={() => conflicts.forEach(showConflict)}
+      className={
+        "inline-flex items-center gap-1 rounded-md bg-amber-100 px-2 py-0.5 text-xs font-medium text-amber-800 hover:bg-amber-200 " +
+        "focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-blue-600 dark:bg-amber-950 dark:text-amber-300"
+      }>
+      <GitCompare aria-hidden className="h-3.5 w-3.5" />
+      {conflicts.length} conflit{conflicts.length > 1 ? "s" : ""}
+    </button>
   );
 }
