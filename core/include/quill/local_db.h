@@ -20,7 +20,7 @@ namespace quill {
 
 class LocalDb {
  public:
-  static constexpr int kSchemaVersion = 18;
+  static constexpr int kSchemaVersion = 19;
 
   // Opens the file (":memory:" for a private in-memory database), creating it or upgrading an
   // older schema to version 18. Fails with code "db_newer" when the file was written by a newer
@@ -59,6 +59,9 @@ class LocalDb {
   Result<std::vector<json>> where(std::string_view table, std::string_view index,
                                   const std::vector<json>& values,
                                   const std::function<bool(const json&)>& test = {});
+  // The number of records whose `index` value equals `value` (a tuple for a compound index),
+  // counted by the index without reading the records.
+  Result<int64_t> countWhere(std::string_view table, std::string_view index, const json& value);
   Result<std::vector<json>> filter(std::string_view table,
                                    const std::function<bool(const json&)>& test);
   // The records of one account (through the `user_id` index), optionally narrowed by `test`:

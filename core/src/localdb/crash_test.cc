@@ -74,7 +74,7 @@ void expectIntactWithEntries(const fs::path& file, const std::set<int64_t>& repo
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
   EXPECT_EQ(localdb::queryText(raw, "PRAGMA integrity_check"), "ok");
-  if (localdb::queryText(raw, "PRAGMA user_version") != "18") {  // killed while creating the schema
+  if (localdb::queryText(raw, "PRAGMA user_version") != "19") {  // killed while creating the schema
     EXPECT_TRUE(reported.empty());
     sqlite3_close(raw);
     return;

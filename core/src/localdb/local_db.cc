@@ -128,12 +128,28 @@ Result<std::vector<json>> lookupValues(const TableDecl& table, const localdb::In
   return usable;
 }
 
-std::string indexLookupSql(const TableDecl& table, const localdb::IndexDecl& index) {
+// The WHERE condition matching one value of `index` (one "?" per field).
+std::string indexCondition(const localdb::IndexDecl& index) {
   std::string condition;
   for (const std::string& field : index.fields)
     condition += (condition.empty() ? "" : " AND ") + localdb::keyExpression(field) + " = ?";
   for (const std::string& field : index.fields) condition += " AND " + localdb::keyKindTest(field);
-  return "SELECT key, record FROM " + tableSql(table) + " WHERE " + condition + " ORDER BY key";
+  return condition;
+}
+
+// Binds one value of `index` (a key, or a tuple of keys for a compound index) to its "?"s.
+void bindIndexValue(Statement& statement, const localdb::IndexDecl& index,
+                    const json& value) {
+  if (!index.isCompound()) {
+    statement.bindKey(1, value);
+    return;
+  }
+  for (size_t i = 0; i < value.size(); ++i) statement.bindKey(static_cast<int>(i) + 1, value[i]);
+}
+
+std::string indexLookupSql(const TableDecl& table, const localdb::IndexDecl& index) {
+  return "SELECT key, record FROM " + tableSql(table) + " WHERE " + indexCondition(index) +
+         " ORDER BY key";
 }
 
 }  // namespace
@@ -310,16 +326,31 @@ Result<std::vector<json>> LocalDb::where(std::string_view tableName, std::string
   for (const json& value : *lookups) {
     auto statement = impl_->prepare(indexLookupSql(**table, *index));
     if (!statement) return tl::unexpected(statement.error());
-    if (!index->isCompound()) {
-      (*statement)->bindKey(1, value);
-    } else {
-      for (size_t i = 0; i < value.size(); ++i) (*statement)->bindKey(static_cast<int>(i) + 1, value[i]);
-    }
+    bindIndexValue(**statement, *index, value);
     auto found = impl_->readRecords(**statement, **table, test);
     if (!found) return tl::unexpected(found.error());
     std::move(found->begin(), found->end(), std::back_inserter(records));
   }
   return records;
+}
+
+Result<int64_t> LocalDb::countWhere(std::string_view tableName, std::string_view indexName,
+                                   const json& value) {
+  auto table = declared(tableName);
+  if (!table) return tl::unexpected(table.error());
+  const localdb::IndexDecl* index = (*table)->findIndex(indexName);
+  if (!index)
+    return fail(ErrorCode::kNoIndex, "Table " + (*table)->name + " has no index " + std::string(indexName));
+  auto lookups = lookupValues(**table, *index, {value});
+  if (!lookups) return tl::unexpected(lookups.error());
+  if (lookups->empty()) return 0;
+  auto statement = impl_->prepare("SELECT count(*) FROM " + tableSql(**table) + " WHERE " +
+                                  indexCondition(*index));
+  if (!statement) return tl::unexpected(statement.error());
+  bindIndexValue(**statement, *index, lookups->front());
+  if (int rc = (*statement)->step(); rc != SQLITE_ROW)
+    return tl::unexpected(impl_->failure(rc, "Cannot count table " + (*table)->name));
+  return (*statement)->columnInt(0);
 }
 
 Result<std::vector<json>> LocalDb::filter(std::string_view tableName,

@@ -46,10 +46,10 @@ std::set<std::string> sqliteObjects(const fs::path& file, const std::string& typ
   return result;
 }
 
-TEST(LocalDbSchemaTest, OpensAtVersion18WithTheDeclaredTablesAndIndexes) {
+TEST(LocalDbSchemaTest, OpensAtVersion19WithTheDeclaredTablesAndIndexes) {
   TempDir dir;
   auto db = openOrDie(dir.file("quill.db"));
-  EXPECT_EQ(db->version(), 18);
+  EXPECT_EQ(db->version(), 19);
   const auto& names = LocalDb::tableNames();
   ASSERT_EQ(names.size(), 35u);
   EXPECT_EQ(std::vector(names.begin(), names.begin() + 10),
@@ -65,7 +65,7 @@ TEST(LocalDbSchemaTest, OpensAtVersion18WithTheDeclaredTablesAndIndexes) {
   }
   EXPECT_EQ(sqliteObjects(dir.file("quill.db"), "table"), expectedTables);
   EXPECT_EQ(sqliteObjects(dir.file("quill.db"), "index"), expectedIndexes);
-  EXPECT_EQ(expectedIndexes.size(), 246u);
+  EXPECT_EQ(expectedIndexes.size(), 248u);
 }
 
 class LocalDbTest : public ::testing::Test {
@@ -245,7 +245,9 @@ TEST(LocalDbOpenTest, RefusesUnreadableAndNewerFiles) {
   const fs::path newer = dir.file("newer.db");
   sqlite3* raw = nullptr;
   sqlite3_open(newer.c_str(), &raw);
-  sqlite3_exec(raw, "CREATE TABLE future (x); PRAGMA user_version = 19", nullptr, nullptr, nullptr);
+  const std::string future =
+      "CREATE TABLE future (x); PRAGMA user_version = " + std::to_string(LocalDb::kSchemaVersion + 1);
+  sqlite3_exec(raw, future.c_str(), nullptr, nullptr, nullptr);
   sqlite3_close(raw);
   const auto sizeBefore = fs::file_size(newer);
   auto refused = LocalDb::open(newer);

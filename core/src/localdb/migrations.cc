@@ -1,4 +1,4 @@
-// Migration steps 1..18 of the local database, derived from the declared schema: every table and
+// Migration steps 1..19 of the local database, derived from the declared schema: every table and
 // index carries the version that added it, so step N creates exactly those. No step drops a table
 // or rewrites a record. Runs on the thread that opens the LocalDb.
 #include "localdb/migrations.h"
@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "localdb/sqlite.h"
+#include "quill/local_db.h"
 
 namespace quill::localdb {
 namespace {
 
-constexpr int kLatestVersion = 18;
+constexpr int kLatestVersion = LocalDb::kSchemaVersion;
 
 std::string createTableSql(const TableDecl& table) {
   const std::string key = table.autoIncrement ? "key INTEGER PRIMARY KEY AUTOINCREMENT"

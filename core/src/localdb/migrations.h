@@ -23,12 +23,12 @@ std::string keyKindTest(const std::string& field);
 // The name of the key/value table kept in the same file.
 inline constexpr const char* kKeyValueTable = "local_storage";
 
-// The refusal of a file that records a schema version above 18.
+// The refusal of a file that records a schema version above 19.
 Error newerDatabaseError(int version);
 // The version recorded in the file (0 for a new file).
 Result<int> readSchemaVersion(sqlite3* db);
 // Applies the steps after the recorded version up to `target`, each in its own transaction.
-// Refuses with "db_newer" when the file already records a version above 18.
+// Refuses with "db_newer" when the file already records a version above 19.
 Result<void> migrate(sqlite3* db, int target);
 
 }  // namespace quill::localdb

@@ -1,5 +1,5 @@
 // Tests of the schema history: a database made at any earlier version, with records in it, opens
-// at version 18 with every record kept, new tables empty and new indexes built over old records.
+// at version 19 with every record kept, new tables empty and new indexes built over old records.
 #include "localdb/migrations.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ TEST_F(MigrationTest, Version17GainsEmptyTagTablesAndKeepsEveryRecord) {
   const fs::path file = makeDatabaseAt(17);
   auto db = LocalDb::open(file);
   ASSERT_TRUE(db) << db.error().message;
-  EXPECT_EQ((*db)->version(), 18);
+  EXPECT_EQ((*db)->version(), 19);
   for (const char* table : {"tags", "task_tags", "note_tags"}) EXPECT_EQ(*(*db)->count(table), 0);
   for (const TableDecl& table : declaredTables()) {
     if (table.since > 17) continue;
@@ -87,7 +87,7 @@ TEST_F(MigrationTest, EveryEarlierVersionUpgradesToTheFreshSchema) {
   const fs::path fresh = dir.file("fresh.db");
   ASSERT_TRUE(LocalDb::open(fresh));
   const std::string expectedSchema = schemaText(fresh);
-  for (int version = 1; version <= 17; ++version) {
+  for (int version = 1; version <= 18; ++version) {
     const fs::path file = makeDatabaseAt(version);
     auto db = LocalDb::open(file);
     ASSERT_TRUE(db) << version << ": " << db.error().message;
@@ -105,6 +105,9 @@ TEST_F(MigrationTest, EveryEarlierVersionUpgradesToTheFreshSchema) {
         const bool hasFlag = std::any_of(tuple.begin(), tuple.end(), [](const json& v) { return v.is_boolean(); });
         const size_t indexed = hasFlag ? 0 : expected;
         EXPECT_EQ(found->size(), indexed) << "v" << version << " " << table.name << " " << index.name;
+        auto counted = (*db)->countWhere(table.name, index.name, index.isCompound() ? tuple : tuple[0]);
+        ASSERT_TRUE(counted) << counted.error().message;
+        EXPECT_EQ(static_cast<size_t>(*counted), indexed) << "count v" << version << " " << index.name;
       }
     }
   }

@@ -25,7 +25,7 @@ constexpr Line kDeclaration[] = {
      "[user_id+due_date],[board_id+column_id],[user_id+synced]"},
   {"notes", 1, "id", "user_id,created_at,updated_at,synced,[user_id+synced],[user_id+updated_at]"},
   {"syncQueue", 1, "++id", "entity_type,entity_id,timestamp,[entity_type+operation],"
-     "[timestamp+retry_count],retry_count@17"},
+     "[timestamp+retry_count],retry_count@17,user_id@19,[user_id+state]@19"},
   {"ai_cache", 1, "++id", "prompt_hash,created_at,expires_at"},
   {"folders", 2, "id", "user_id,parent_folder_id,created_at,updated_at,synced,[user_id+synced],"
      "[user_id+parent_folder_id]"},

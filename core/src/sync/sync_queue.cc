@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "quill/local_db.h"
+#include "stores/record_helpers.h"
 
 namespace quill {
 
@@ -14,6 +15,12 @@ json QueueEntry::toRecord() const {
   if (!lastError.empty()) record["last_error"] = lastError;
   if (id != 0) record["id"] = id;
   return record;
+}
+
+std::string QueueEntry::displayName() const {
+  std::string name = textOf(data, "title");
+  if (name.empty()) name = textOf(data, "name");
+  return name.empty() ? entityId : name;
 }
 
 QueueEntry QueueEntry::fromRecord(const json& record) {
@@ -76,26 +83,63 @@ Result<std::vector<int64_t>> SyncQueue::writeLocalAndQueueAll(
   return ids;
 }
 
-Result<std::vector<QueueEntry>> SyncQueue::entriesOf(const std::string& userId) {
-  auto records = db_.all(kTable);
-  if (!records) return tl::unexpected(records.error());
+namespace {
+
+// Entries from stored records, in queue order.
+std::vector<QueueEntry> inQueueOrder(const std::vector<json>& records) {
   std::vector<QueueEntry> entries;
-  for (const auto& record : *records) {
-    QueueEntry entry = QueueEntry::fromRecord(record);
-    if (entry.userId == userId) entries.push_back(std::move(entry));
-  }
+  entries.reserve(records.size());
+  for (const auto& record : records) entries.push_back(QueueEntry::fromRecord(record));
+  std::sort(entries.begin(), entries.end(),
+            [](const QueueEntry& a, const QueueEntry& b) { return a.id < b.id; });
   return entries;
+}
+
+}  // namespace
+
+Result<void> SyncQueue::adoptOwnerlessEntries() {
+  if (ownersAdopted_) return {};
+  auto ownerless = db_.filter(kTable, [](const json& record) {
+    auto owner = record.find("user_id");
+    return owner == record.end() || !owner->is_string();
+  });
+  if (!ownerless) return tl::unexpected(ownerless.error());
+  for (const auto& record : *ownerless) {
+    if (auto written = db_.put(kTable, QueueEntry::fromRecord(record).toRecord()); !written) {
+      return written;
+    }
+  }
+  ownersAdopted_ = true;
+  return {};
+}
+
+Result<std::vector<QueueEntry>> SyncQueue::entriesOf(const std::string& userId) {
+  if (auto adopted = adoptOwnerlessEntries(); !adopted) return tl::unexpected(adopted.error());
+  auto records = db_.where(kTable, "user_id", {json(userId)});
+  if (!records) return tl::unexpected(records.error());
+  return inQueueOrder(*records);
+}
+
+Result<SyncQueue::Counts> SyncQueue::countsOf(const std::string& userId) {
+  if (auto adopted = adoptOwnerlessEntries(); !adopted) return tl::unexpected(adopted.error());
+  auto all = db_.countWhere(kTable, "user_id", json(userId));
+  if (!all) return tl::unexpected(all.error());
+  auto failed = db_.countWhere(kTable, "[user_id+state]", json::array({userId, "failed"}));
+  if (!failed) return tl::unexpected(failed.error());
+  return Counts{*all - *failed, *failed};
+}
+
+Result<std::vector<QueueEntry>> SyncQueue::failedEntriesOf(const std::string& userId) {
+  if (auto adopted = adoptOwnerlessEntries(); !adopted) return tl::unexpected(adopted.error());
+  auto records = db_.where(kTable, "[user_id+state]", {json::array({userId, "failed"})});
+  if (!records) return tl::unexpected(records.error());
+  return inQueueOrder(*records);
 }
 
 Result<std::vector<QueueEntry>> SyncQueue::list(const std::string& entityType) {
   auto records = db_.where(kTable, "entity_type", {json(entityType)});
   if (!records) return tl::unexpected(records.error());
-  std::vector<QueueEntry> entries;
-  entries.reserve(records->size());
-  for (const auto& record : *records) entries.push_back(QueueEntry::fromRecord(record));
-  std::sort(entries.begin(), entries.end(),
-            [](const QueueEntry& a, const QueueEntry& b) { return a.id < b.id; });
-  return entries;
+  return inQueueOrder(*records);
 }
 
 Result<std::optional<QueueEntry>> SyncQueue::get(int64_t id) {
@@ -109,6 +153,19 @@ Result<void> SyncQueue::remove(int64_t id) {
   auto removed = db_.remove(kTable, json(id));
   if (removed) changed();
   return removed;
+}
+
+Result<int64_t> SyncQueue::removeEntriesOf(const std::string& userId) {
+  auto entries = entriesOf(userId);
+  if (!entries) return tl::unexpected(entries.error());
+  std::vector<json> keys;
+  keys.reserve(entries->size());
+  for (const auto& entry : *entries) keys.push_back(entry.id);
+  if (keys.empty()) return 0;
+  auto removed = db_.bulkRemove(kTable, keys);
+  if (!removed) return tl::unexpected(removed.error());
+  changed();
+  return static_cast<int64_t>(keys.size());
 }
 
 Result<void> SyncQueue::rewrite(const QueueEntry& entry) {

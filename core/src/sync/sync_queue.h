@@ -34,6 +34,9 @@ struct QueueEntry {
   std::string lastError;   // the last refusal's message
 
   bool failed() const { return state == "failed"; }
+  // What the user knows the entry by: the record's title or name when it carries one, else
+  // the entity id.
+  std::string displayName() const;
   json toRecord() const;  // without `id` when it is 0 (not yet stored)
   static QueueEntry fromRecord(const json& record);
 };
@@ -64,10 +67,22 @@ class SyncQueue {
 
   // Every entry of one account, in queue order (pending and failed).
   Result<std::vector<QueueEntry>> entriesOf(const std::string& userId);
+  // How many entries of one account are pending and failed, counted by index without reading
+  // them (the status shown after every change).
+  struct Counts {
+    int64_t pending = 0;
+    int64_t failed = 0;
+  };
+  Result<Counts> countsOf(const std::string& userId);
+  // The failed entries of one account, in queue order.
+  Result<std::vector<QueueEntry>> failedEntriesOf(const std::string& userId);
   // The entries of one entity type in queue order (every account).
   Result<std::vector<QueueEntry>> list(const std::string& entityType);
   Result<std::optional<QueueEntry>> get(int64_t id);
   Result<void> remove(int64_t id);
+  // Removes every entry of one account (pending and failed) in one transaction, joining the
+  // caller's when there is one; the number removed. Other accounts' entries stay.
+  Result<int64_t> removeEntriesOf(const std::string& userId);
   // Writes the entry back with retry_count + 1 and the refusal's message.
   Result<void> countFailure(const QueueEntry& entry, const std::string& message);
   // Marks the entry failed (kept until the user retries or discards it).
@@ -84,11 +99,15 @@ class SyncQueue {
 
  private:
   Result<void> rewrite(const QueueEntry& entry);
+  // Once per run: entries queued before owners were recorded get the owner of their data written
+  // into them, so the owner index finds them.
+  Result<void> adoptOwnerlessEntries();
   void changed() const;
 
   LocalDb& db_;
   const Clock& clock_;
   std::function<void()> listener_;
+  bool ownersAdopted_ = false;
 };
 
 }  // namespace quill

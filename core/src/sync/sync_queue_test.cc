@@ -49,6 +49,7 @@ TEST_F(SyncQueueTest, EntryWithoutOwnerBelongsToTheOwnerOfItsData) {
                                     {"operation", "create"}, {"data", {{"user_id", "u7"}}},
                                     {"timestamp", "T"}, {"retry_count", 0}}));
   EXPECT_EQ(queue.entriesOf("u7")->size(), 1u);
+  EXPECT_EQ(queue.countsOf("u7")->pending, 1);
 }
 
 TEST_F(SyncQueueTest, LocalWriteAndEntryCommitTogetherOrNotAtAll) {

@@ -147,27 +147,24 @@ void SyncService::connectivityChanged(bool online) {
 }
 
 json SyncService::state() {
-  int64_t pending = 0;
-  int64_t failed = 0;
+  SyncQueue::Counts counts;
   json failedEntries = json::array();
   std::string userId = backend_.auth().currentUserId();
   if (!userId.empty()) {
-    if (auto entries = queue_.entriesOf(userId)) {
-      for (const auto& entry : *entries) {
-        if (!entry.failed()) {
-          ++pending;
-          continue;
+    if (auto counted = queue_.countsOf(userId)) counts = *counted;
+    if (counts.failed > 0) {
+      if (auto failed = queue_.failedEntriesOf(userId)) {
+        for (const auto& entry : *failed) {
+          failedEntries.push_back({{"id", entry.id}, {"entity_type", entry.entityType},
+                                   {"entity_id", entry.entityId}, {"operation", entry.operation},
+                                   {"name", entry.displayName()},
+                                   {"error", entry.lastError}, {"timestamp", entry.timestamp}});
         }
-        ++failed;
-        std::string name = textOf(entry.data, "title");
-        if (name.empty()) name = textOf(entry.data, "name");
-        failedEntries.push_back({{"id", entry.id}, {"entity_type", entry.entityType},
-                                 {"entity_id", entry.entityId}, {"operation", entry.operation},
-                                 {"name", name.empty() ? entry.entityId : name},
-                                 {"error", entry.lastError}, {"timestamp", entry.timestamp}});
       }
     }
   }
+  const int64_t pending = counts.pending;
+  const int64_t failed = counts.failed;
   json conflicts = json::array();
   for (const auto& conflict : conflicts_) conflicts.push_back(conflict.toJson());
   return {{"pending", pending},     {"failed", failed},
