@@ -373,6 +373,11 @@ AuthService::Outcome AuthService::updateUser(const Request& request) {
     user = tx->userById(claims->value("sub", ""));
   }
   if (!user) return failure(403, "user_not_found", "User from sub claim in JWT does not exist");
+  // A password change that names the current password is refused unless that one is right.
+  if (changesPassword && body->contains("current_password") &&
+      !verifyPassword(stringField(*body, "current_password"), user->passwordHash)) {
+    return failure(422, "current_password_mismatch", "Current password is incorrect");
+  }
   if (changesPassword && verifyPassword(password, user->passwordHash)) {
     return failure(422, "same_password", "New password should be different from the old password.");
   }

@@ -73,6 +73,7 @@ class AuthService {
                                             const Request& request, const std::string& email);
   Outcome refreshGrant(const nlohmann::json& body);
   Outcome currentUser(const Request& request);
+  // Password (checked against `current_password` when the body names one), metadata, e-mail.
   Outcome updateUser(const Request& request);
   Outcome logout(const Request& request);
   Outcome resend(const Request& request);

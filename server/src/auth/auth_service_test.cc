@@ -177,6 +177,39 @@ TEST_F(AuthTest, UpdateUserChangesPasswordDataAndEmail) {
             "ana.new@example.com");
 }
 
+TEST_F(AuthTest, PasswordChangeNamingTheCurrentPasswordNeedsTheRightOne) {
+  const std::string token = signUp("ana@example.com", "first-password")["access_token"];
+  for (const char* wrong : {"not-the-password", ""}) {
+    const auto refused = auth("PUT", "/user",
+                              {{"password", "second-password"}, {"current_password", wrong}},
+                              token);
+    EXPECT_EQ(refused.status, 422) << refused.body;
+    EXPECT_EQ(refused.data()["error_code"], "current_password_mismatch");
+    EXPECT_EQ(refused.data()["msg"], "Current password is incorrect");
+  }
+  // The weak and same-password answers come before and after the check as they did.
+  EXPECT_EQ(auth("PUT", "/user", {{"password", "123"}, {"current_password", "wrong-one"}}, token)
+                .data()["error_code"],
+            "weak_password");
+  EXPECT_EQ(auth("PUT", "/user",
+                 {{"password", "first-password"}, {"current_password", "first-password"}}, token)
+                .data()["error_code"],
+            "same_password");
+  const auto signIn = [this](const char* password) {
+    return auth("POST", "/token?grant_type=password",
+                {{"email", "ana@example.com"}, {"password", password}})
+        .status;
+  };
+  EXPECT_EQ(signIn("first-password"), 200) << "a refused change keeps the password";
+
+  const auto changed = auth("PUT", "/user",
+                            {{"password", "second-password"}, {"current_password", "first-password"}},
+                            token);
+  ASSERT_EQ(changed.status, 200) << changed.body;
+  EXPECT_EQ(signIn("second-password"), 200);
+  EXPECT_EQ(signIn("first-password"), 400);
+}
+
 class ConfirmationTest : public ServerTest {
  protected:
   bool autoConfirm() const override { return false; }
