@@ -20,11 +20,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-TestServer::TestServer(bool autoConfirm) {
+TestServer::TestServer(bool autoConfirm, std::vector<std::string> adminEmails) {
   quill::server::ServerConfig config;
   config.port = 0;
   config.dataDir = dir_.path();
   config.autoConfirm = autoConfirm;
+  config.adminEmails = std::move(adminEmails);
   server_ = std::make_unique<quill::server::Server>(config);
   server_->start();
 }

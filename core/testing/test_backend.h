@@ -34,7 +34,8 @@ class TempDir {
 class TestServer {
  public:
   // With autoConfirm off, a sign-up waits for its mail link (mails land in outboxDir()).
-  explicit TestServer(bool autoConfirm = true);
+  // `adminEmails` may call the admin-only procedures.
+  explicit TestServer(bool autoConfirm = true, std::vector<std::string> adminEmails = {});
   ~TestServer();
   std::string url() const { return server_->url(); }
   std::string anonKey() const { return server_->anonKey(); }

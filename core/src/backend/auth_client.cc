@@ -220,11 +220,19 @@ asio::awaitable<std::optional<BackendError>> AuthClient::signOut() {
 }
 
 asio::awaitable<UserResult> AuthClient::getUser() {
+  co_return co_await userCall("GET", json());
+}
+
+asio::awaitable<UserResult> AuthClient::updateUser(json attributes) {
+  co_return co_await userCall("PUT", std::move(attributes));
+}
+
+asio::awaitable<UserResult> AuthClient::userCall(std::string method, json body) {
   std::string token = co_await accessToken();
   if (token.empty()) {
     co_return UserResult{json(), BackendError{"Auth session missing!", "", "", "", 400}};
   }
-  Reply reply = co_await call("GET", "/user", json(), token);
+  Reply reply = co_await call(std::move(method), "/user", std::move(body), token);
   if (reply.error) co_return UserResult{json(), reply.error};
   if (session_ && reply.body.is_object() && reply.body != session_->user) {
     Session updated = *session_;

@@ -1,6 +1,6 @@
 // AuthClient speaks the backend's /auth/v1: sign-up (PKCE: the confirmation link hands back a
 // code), the code exchange, password sign-in, token refresh (shortly before expiry, and when a
-// request finds the token expired), sign-out, get user, resend. It owns the session, keeps it in
+// request finds the token expired), sign-out, get and change user, resend. It owns the session, keeps it in
 // the session store so a restart stays signed in, and announces "SIGNED_IN", "SIGNED_OUT",
 // "TOKEN_REFRESHED", "USER_UPDATED" to its listeners. Event loop only.
 #pragma once
@@ -60,6 +60,11 @@ class AuthClient {
   // The current user as the backend knows it; error "Auth session missing!" without a session.
   boost::asio::awaitable<UserResult> getUser();
   boost::asio::awaitable<std::optional<BackendError>> resend(std::string type, std::string email);
+  // Changes the signed-in user (PUT /user with `attributes`: password, current_password, data,
+  // email); the session keeps the answered user (USER_UPDATED when it differs).
+  boost::asio::awaitable<UserResult> updateUser(json attributes);
+  // Removes the session here without asking the backend (its account is gone); SIGNED_OUT.
+  void endLocalSession() { dropSession(); }
 
   // The local session (no network).
   const std::optional<Session>& getSession() const { return session_; }
@@ -82,6 +87,8 @@ class AuthClient {
   boost::asio::awaitable<Reply> call(std::string method, std::string path, json body,
                                      std::string bearer = "");
   boost::asio::awaitable<AuthResult> refreshOnce();
+  // GET or PUT /user with the access token; the answered user replaces the session's.
+  boost::asio::awaitable<UserResult> userCall(std::string method, json body);
   // The S256 challenge fields of a new kept verifier; none when it cannot be kept.
   json newCodeChallenge();
   void forgetCodeVerifier();

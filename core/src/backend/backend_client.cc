@@ -59,6 +59,13 @@ BackendClient::~BackendClient() = default;
 
 PostgrestQuery BackendClient::from(std::string table) { return PostgrestQuery(this, std::move(table)); }
 
+boost::asio::awaitable<BackendResult> BackendClient::rpc(const std::string& function, json args) {
+  HttpRequest request{"POST", restRoot() + "/rpc/" + function, {}, args.dump()};
+  request.headers.emplace_back("Content-Profile", "public");
+  request.headers.emplace_back("Content-Type", "application/json");
+  return executeRest(std::move(request), false);
+}
+
 AuthClient& BackendClient::auth() { return *auth_; }
 
 bool BackendClient::isOnline() const { return online_; }

@@ -34,6 +34,9 @@ class BackendClient {
   ~BackendClient();
 
   PostgrestQuery from(std::string table);
+  // Calls the backend procedure `function` (POST /rest/v1/rpc/<function>) with named arguments
+  // as the signed-in user; a procedure that returns nothing answers null data.
+  boost::asio::awaitable<BackendResult> rpc(const std::string& function, json args);
   AuthClient& auth();
 
   // The reachability state: false after a request could not reach the backend, true again after

@@ -11,6 +11,9 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerFolderMethods(table, core.folders);
   registerTagMethods(table, core.tags);
   registerSyncMethods(table, core.sync);
+  registerAccountMethods(table, core.account);
+  registerMaintenanceMethods(table, core.maintenance);
+  registerAdminMethods(table, core.admin);
   table.declareEvent("auth.changed", "A session event: {event, session}");
   table.declareEvent("connectivity.changed", "The backend became reachable or not: {isOnline}");
   table.declareEvent("notes.changed", "Patch of the note list: {upsert, remove, loading, error}");
@@ -25,6 +28,10 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
                      "A record changed elsewhere under a local edit: {id, type, entityId, "
                      "localVersion, remoteData}");
   table.declareEvent("toast", "A message for the user: {type, title, description?}");
+  table.declareEvent("account.profileChanged",
+                     "The profile read differs from the one before: {email, ai_credits, "
+                     "has_own_ai_key} or null");
+  table.declareEvent("account.exportProgress", "A data export's progress: {done, total}");
 }
 
 }  // namespace quill

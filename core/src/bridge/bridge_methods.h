@@ -9,8 +9,11 @@
 
 namespace quill {
 
+class AccountService;
+class AdminProcedures;
 class BackendClient;
 class FolderStore;
+class MaintenanceService;
 class NoteStore;
 class SyncService;
 class TagStore;
@@ -22,6 +25,9 @@ void registerNoteMethods(MethodTable& table, NoteStore& notes);
 void registerFolderMethods(MethodTable& table, FolderStore& folders);
 void registerTagMethods(MethodTable& table, TagStore& tags);
 void registerSyncMethods(MethodTable& table, SyncService& sync);
+void registerAccountMethods(MethodTable& table, AccountService& account);
+void registerMaintenanceMethods(MethodTable& table, MaintenanceService& maintenance);
+void registerAdminMethods(MethodTable& table, AdminProcedures& admin);
 // Every area above, and the events the core emits.
 void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& platform);
 

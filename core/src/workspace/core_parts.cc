@@ -10,10 +10,14 @@
 namespace quill {
 namespace {
 
+std::filesystem::path databaseFile(const std::filesystem::path& dataDir) {
+  return dataDir / "QuillmarkDB.sqlite";
+}
+
 std::unique_ptr<LocalDb> openLocalDb(const std::filesystem::path& dataDir) {
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
-  auto db = LocalDb::open(dataDir / "QuillmarkDB.sqlite");
+  auto db = LocalDb::open(databaseFile(dataDir));
   if (!db) throw std::runtime_error("Cannot open the local database: " + db.error().message);
   return std::move(*db);
 }
@@ -39,7 +43,10 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       sync(queue, engine, backend, events, clock),
       notes(storeContext(backendConfig.platform)),
       folders(storeContext(backendConfig.platform)),
-      tags(storeContext(backendConfig.platform)) {
+      tags(storeContext(backendConfig.platform)),
+      account(*db, queue, backend, events, clock),
+      maintenance(*db, databaseFile(dataDir), queue, backend),
+      admin(backend) {
   engine.registerPolicy(auditReplayPolicy());
   engine.setConflictSink(&sync);
   for (auto* module : modules()) sync.addModule(*module);
@@ -47,13 +54,14 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
     return folders.addNoteToFolder(std::move(noteId), std::move(folderId));
   });
   queue.onChange([this] { schedulePublish(); });
+  account.onLocalDataChanged([this] { reloadLocalViews(); });
+  maintenance.onLocalDataChanged([this] { reloadLocalViews(); });
   backend.auth().onAuthStateChange([this](const std::string& event,
                                           const std::optional<Session>& session) {
     events.emit("auth.changed",
                 {{"event", event}, {"session", session ? session->publicView() : json()}});
     if (event != "SIGNED_IN" && event != "SIGNED_OUT") return;
-    for (auto* module : modules()) module->reloadLocal();
-    sync.publish();
+    reloadLocalViews();
     if (event == "SIGNED_IN" && this->options.autoSync) sync.synchronizeSoon(this->loop);
   });
   backend.onConnectivityChange([this](bool online) {
@@ -75,6 +83,11 @@ void CoreParts::schedulePublish() {
     publishScheduled_ = false;
     sync.publish();
   });
+}
+
+void CoreParts::reloadLocalViews() {
+  for (auto* module : modules()) module->reloadLocal();
+  sync.publish();
 }
 
 // When the probe finds the backend back, the connectivity listener starts a full

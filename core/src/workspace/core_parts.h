@@ -1,5 +1,6 @@
 // CoreParts wires one user's core together: the local database, the session store, the backend
-// client, the sync queue, replay engine and synchronisation, the event sink and the stores,
+// client, the sync queue, replay engine and synchronisation, the event sink, the stores and the
+// account and maintenance services,
 // plus the reactions between them (session events -> "auth.changed", a reload of every store and
 // an automatic synchronisation; the backend coming back -> a synchronisation; queue changes ->
 // "sync.changed"). The Workspace and the core tests build it the same way. Event loop only.
@@ -11,12 +12,15 @@
 #include <memory>
 #include <vector>
 
+#include "account/account_service.h"
 #include "backend/backend_client.h"
 #include "backend/session.h"
 #include "env/clock.h"
 #include "env/event_sink.h"
 #include "env/http_transport.h"
 #include "folders/folder_store.h"
+#include "maintenance/admin_procedures.h"
+#include "maintenance/maintenance_service.h"
 #include "notes/note_store.h"
 #include "quill/local_db.h"
 #include "stores/store_module.h"
@@ -58,10 +62,16 @@ struct CoreParts {
   NoteStore notes;
   FolderStore folders;
   TagStore tags;
+  AccountService account;
+  MaintenanceService maintenance;
+  AdminProcedures admin;
 
  private:
   StoreContext storeContext(const std::string& platform);
   void schedulePublish();
+  // Shows every store's local records and the queue counts again (after a sign-in or sign-out,
+  // or once local records or queue entries were removed).
+  void reloadLocalViews();
   bool publishScheduled_ = false;
 };
 

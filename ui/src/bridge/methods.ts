@@ -15,6 +15,16 @@ type AuthReply = { user: User | null; session: Session | null };
 type FolderInput = { name: string; description?: string | null; parent_folder_id?: string | null; color?: string | null; icon?: string | null };
 type TagInput = { name: string; description?: string | null; color?: string; icon?: string | null; is_favorite?: boolean };
 type MethodList = { methods: { name: string; description: string; args: { name: string; type: string; required: boolean; default?: unknown }[] }[]; events: { name: string; description: string }[] };
+type Profile = { email: string; ai_credits: number; has_own_ai_key: boolean };
+type AccountOverview = { email: string; email_confirmed: boolean; created_at: string; task_count: number; note_count: number };
+type Activity = { id: string; activity_type: string; description: string | null; metadata: Record<string, unknown> | null; ip_address: string | null; user_agent: string | null; is_suspicious: boolean; created_at: string };
+type SignIn = { id: string; status: string; failure_reason: string | null; ip_address: string | null; user_agent: string | null; device_name: string | null; device_type: string | null; browser: string | null; os: string | null; is_suspicious: boolean; created_at: string };
+type ExportFile = { fileName: string; mimeType: string; content: string };
+type QueueEntryView = { id: number; entity_type: string; entity_id: string; operation: string; name: string; timestamp: string; retry_count: number; state: "pending" | "failed"; last_error: string };
+type LocalFigures = { tables: { name: string; count: number }[]; databaseBytes: number };
+type SlowQuery = { query: string; calls: number; total_time: number; mean_time: number; max_time: number; stddev_time: number };
+type TableSize = { table_name: string; total_size: string; table_size: string; indexes_size: string; row_count: number };
+type MissingIndex = { table_name: string; index_suggestion: string; scans: number; tuples_read: number; tuples_fetched: number };
 
 export interface Methods {
   "app.version": { args: None; value: string };
@@ -75,6 +85,22 @@ export interface Methods {
   "sync.retryFailed": { args: { id?: number }; value: null };
   "sync.discardFailed": { args: { id: number }; value: null };
   "sync.resolveConflict": { args: { id: string; keepLocal: boolean }; value: null };
+  "account.getProfile": { args: None; value: Profile | null };
+  "account.getOverview": { args: None; value: AccountOverview };
+  "account.changePassword": { args: { currentPassword: string; newPassword: string }; value: null };
+  "account.listActivities": { args: { limit: number; type?: string; suspiciousOnly?: boolean }; value: Activity[] };
+  "account.listSignIns": { args: { limit: number }; value: SignIn[] };
+  "account.exportData": { args: { format: "json" | "csv" }; value: ExportFile[] };
+  "account.deleteAccount": { args: { confirmation: string }; value: null };
+  "maintenance.getQueue": { args: None; value: QueueEntryView[] };
+  "maintenance.clearQueue": { args: None; value: { cleared: number } };
+  "maintenance.getLocalFigures": { args: None; value: LocalFigures };
+  "maintenance.clearLocalData": { args: None; value: null };
+  "admin.getSlowQueries": { args: { minDurationMs: number }; value: SlowQuery[] };
+  "admin.getTableSizes": { args: None; value: TableSize[] };
+  "admin.getMissingIndexes": { args: None; value: MissingIndex[] };
+  "admin.refreshMaterializedViews": { args: None; value: null };
+  "admin.cleanupSoftDeleted": { args: None; value: { table_name: string; deleted_count: number }[] };
 }
 
 export interface Events {
@@ -86,6 +112,8 @@ export interface Events {
   "sync.changed": SyncStatus;
   "sync.conflict": SyncConflict;
   "toast": CoreToast;
+  "account.profileChanged": Profile | null;
+  "account.exportProgress": { done: number; total: number };
 }
 
 export type MethodName = keyof Methods;
@@ -97,3 +125,4 @@ export type Payload<E extends EventName> = Events[E];
 export type CallArgs<M extends MethodName> = None extends Args<M> ? [args?: Args<M>] : Partial<Args<M>> extends Args<M> ? [args?: Args<M>] : [args: Args<M>];
 
 export type { StoredRecord };
+export type { Profile, AccountOverview, Activity, SignIn, ExportFile, QueueEntryView, LocalFigures, SlowQuery, TableSize, MissingIndex };
