@@ -10,11 +10,11 @@
 namespace quill {
 namespace {
 
-const std::vector<std::string> kTaskColumns = {"id",         "title",      "description",
-                                               "status",     "priority",   "created_at",
-                                               "updated_at", "due_date"};
-const std::vector<std::string> kNoteColumns = {"id",            "title",      "content",
-                                               "template_type", "created_at", "updated_at"};
+const std::vector<std::string> kTaskColumns = {"id",       "title",      "description", "status",
+                                               "priority", "created_at", "updated_at",  "due_date"};
+const std::vector<std::string> kNoteColumns = {"id",         "title",
+                                               "content",    "template_type",
+                                               "created_at", "updated_at"};
 
 // "YYYY-MM-DD" of the clock's time in the machine's time zone.
 std::string localDate(const Clock& clock) {

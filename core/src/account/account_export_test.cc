@@ -47,17 +47,29 @@ class AccountExportTest : public ::testing::Test {
     auto opened = LocalDb::open(":memory:");
     ASSERT_TRUE(opened);
     db = std::move(*opened);
-    put("notes", {{"id", "n1"}, {"user_id", "me"}, {"title", "Note"}, {"content", "a,b"},
-                  {"synced", false}, {"deleted_at", nullptr}});
-    put("notes", {{"id", "n2"}, {"user_id", "me"}, {"title", "Gone"}, {"deleted_at", "2026-01-01T00:00:00.000Z"}});
+    put("notes", {{"id", "n1"},
+                  {"user_id", "me"},
+                  {"title", "Note"},
+                  {"content", "a,b"},
+                  {"synced", false},
+                  {"deleted_at", nullptr}});
+    put("notes", {{"id", "n2"},
+                  {"user_id", "me"},
+                  {"title", "Gone"},
+                  {"deleted_at", "2026-01-01T00:00:00.000Z"}});
     put("notes", {{"id", "n3"}, {"user_id", "other"}, {"title", "Theirs"}});
-    put("tasks", {{"id", "t1"}, {"user_id", "me"}, {"title", "Tâche"}, {"status", "todo"},
-                  {"priority", "high"}, {"due_date", nullptr}});
+    put("tasks", {{"id", "t1"},
+                  {"user_id", "me"},
+                  {"title", "Tâche"},
+                  {"status", "todo"},
+                  {"priority", "high"},
+                  {"due_date", nullptr}});
     put("tags", {{"id", "g1"}, {"user_id", "me"}, {"name", "urgent"}});
     put("reminders", {{"id", "r1"}, {"user_id", "me"}, {"task_id", "t1"}});
     put("shares", {{"id", "s1"}, {"owner_id", "me"}, {"resource_id", "n1"}});
     put("shares", {{"id", "s2"}, {"owner_id", "other"}, {"shared_with_user_id", "me"}});
-    ASSERT_TRUE(db->add("note_folders", {{"note_id", "n1"}, {"folder_id", "f1"}, {"user_id", "me"}}));
+    ASSERT_TRUE(db->add("note_folders",
+                        {{"note_id", "n1"}, {"folder_id", "f1"}, {"user_id", "me"}}));
     ASSERT_TRUE(db->add("ai_cache", {{"prompt_hash", "h"}}));
   }
   void put(const char* table, const json& record) { ASSERT_TRUE(db->put(table, record)); }
@@ -93,12 +105,16 @@ TEST_F(AccountExportTest, JsonHoldsEveryRecordTypeOfTheAccount) {
   EXPECT_EQ(files[0].mimeType, "application/json");
   EXPECT_EQ(files[0].content.substr(0, 14), "{\n  \"user\": {\n") << "user first, two spaces";
   json document = json::parse(files[0].content);
-  EXPECT_EQ(document["user"], json({{"email", "me@example.com"}, {"created_at", "2025-01-02T03:04:05Z"}}));
+  EXPECT_EQ(document["user"],
+            json({{"email", "me@example.com"}, {"created_at", "2025-01-02T03:04:05Z"}}));
   EXPECT_EQ(document["exported_at"], clock.isoNow());
   ASSERT_EQ(document["notes"].size(), 1u) << "no soft-deleted note, no other account's";
-  EXPECT_EQ(document["notes"][0],
-            json({{"id", "n1"}, {"user_id", "me"}, {"title", "Note"}, {"content", "a,b"},
-                  {"synced", false}, {"deleted_at", nullptr}}));
+  EXPECT_EQ(document["notes"][0], json({{"id", "n1"},
+                                        {"user_id", "me"},
+                                        {"title", "Note"},
+                                        {"content", "a,b"},
+                                        {"synced", false},
+                                        {"deleted_at", nullptr}}));
   EXPECT_EQ(document["tasks"].size(), 1u);
   EXPECT_EQ(document["tags"].size(), 1u);
   EXPECT_EQ(document["reminders"].size(), 1u);

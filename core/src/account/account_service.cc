@@ -51,7 +51,9 @@ json passwordChange(const std::string& currentPassword, const std::string& newPa
 PostgrestQuery liveCountQuery(BackendClient& backend, const std::string& table,
                               const std::string& userId) {
   PostgrestQuery query = backend.from(table);
-  query.select("id", SelectOptions{CountMode::kExact, true}).eq("user_id", userId).is("deleted_at", nullptr);
+  query.select("id", SelectOptions{CountMode::kExact, true})
+      .eq("user_id", userId)
+      .is("deleted_at", nullptr);
   return query;
 }
 
@@ -115,7 +117,8 @@ asio::awaitable<Result<void>> AccountService::changePassword(std::string current
     co_return fail(ErrorCode::kInvalidArgs, "Le mot de passe actuel est requis");
   }
   if (backend_.auth().currentUserId().empty()) co_return tl::unexpected(notAuthenticated());
-  UserResult result = co_await backend_.auth().updateUser(passwordChange(currentPassword, newPassword));
+  UserResult result =
+      co_await backend_.auth().updateUser(passwordChange(currentPassword, newPassword));
   if (!result.error) co_return Result<void>{};
   if (result.error->code == "current_password_mismatch") {
     co_return fail(ErrorCode::kBackend, "Le mot de passe actuel est incorrect");

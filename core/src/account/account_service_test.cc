@@ -75,7 +75,9 @@ TEST_F(AccountServiceTest, ProfileShowsCreditsAndWhetherAnOwnKeyIsSet) {
 TEST_F(AccountServiceTest, OverviewCountsTheTasksAndNotesNotDeleted) {
   insertRows("notes", json::array({{{"id", "n1"}, {"user_id", userId}, {"title", "Une"}},
                                    {{"id", "n2"}, {"user_id", userId}, {"title", "Deux"}},
-                                   {{"id", "n3"}, {"user_id", userId}, {"title", "Supprimée"},
+                                   {{"id", "n3"},
+                                    {"user_id", userId},
+                                    {"title", "Supprimée"},
                                     {"deleted_at", "2026-01-01T00:00:00Z"}}}));
   insertRows("tasks", json::array({{{"id", "t1"}, {"user_id", userId}, {"title", "Tâche"}}}));
   auto overview = rig.run(account.getOverview());
@@ -99,7 +101,8 @@ TEST_F(AccountServiceTest, PasswordChangeNeedsTheCurrentPassword) {
   };
   const Case refused[] = {
       {"", "Nouveau-passe-1", ErrorCode::kInvalidArgs, "Le mot de passe actuel est requis"},
-      {"pas le bon", "Nouveau-passe-1", ErrorCode::kBackend, "Le mot de passe actuel est incorrect"},
+      {"pas le bon", "Nouveau-passe-1", ErrorCode::kBackend,
+       "Le mot de passe actuel est incorrect"},
       {kPassword, kPassword, ErrorCode::kBackend,
        "New password should be different from the old password."},
   };
@@ -117,14 +120,20 @@ TEST_F(AccountServiceTest, PasswordChangeNeedsTheCurrentPassword) {
 }
 
 TEST_F(AccountServiceTest, ActivitiesAndSignInsComeNewestFirst) {
-  insertRows("user_activities",
-             json::array({{{"id", "a1"}, {"user_id", userId}, {"activity_type", "login"},
-                           {"created_at", "2026-01-01T10:00:00Z"}},
-                          {{"id", "a2"}, {"user_id", userId}, {"activity_type", "login"},
-                           {"is_suspicious", true}, {"metadata", {{"reason", "new country"}}},
-                           {"created_at", "2026-01-03T10:00:00Z"}},
-                          {{"id", "a3"}, {"user_id", userId}, {"activity_type", "data_exported"},
-                           {"created_at", "2026-01-02T10:00:00Z"}}}));
+  insertRows("user_activities", json::array({{{"id", "a1"},
+                                              {"user_id", userId},
+                                              {"activity_type", "login"},
+                                              {"created_at", "2026-01-01T10:00:00Z"}},
+                                             {{"id", "a2"},
+                                              {"user_id", userId},
+                                              {"activity_type", "login"},
+                                              {"is_suspicious", true},
+                                              {"metadata", {{"reason", "new country"}}},
+                                              {"created_at", "2026-01-03T10:00:00Z"}},
+                                             {{"id", "a3"},
+                                              {"user_id", userId},
+                                              {"activity_type", "data_exported"},
+                                              {"created_at", "2026-01-02T10:00:00Z"}}}));
   const auto ids = [](const Result<json>& rows) {
     std::vector<std::string> found;
     for (const auto& row : *rows) found.push_back(row["id"]);

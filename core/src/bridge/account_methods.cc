@@ -12,9 +12,8 @@ void registerAccountMethods(MethodTable& table, AccountService& account) {
              [&account](Args) -> asio::awaitable<Result<json>> {
                co_return co_await account.getProfile();
              });
-  table.bind("account.getOverview",
-             "{email, email_confirmed, created_at, task_count, note_count}", {},
-             [&account](Args) -> asio::awaitable<Result<json>> {
+  table.bind("account.getOverview", "{email, email_confirmed, created_at, task_count, note_count}",
+             {}, [&account](Args) -> asio::awaitable<Result<json>> {
                co_return co_await account.getOverview();
              });
   table.bind("account.changePassword", "Changes the password; the backend checks the current one",
@@ -32,12 +31,14 @@ void registerAccountMethods(MethodTable& table, AccountService& account) {
                                                          a.flag("suspiciousOnly"));
              });
   table.bind("account.listSignIns", "The user's sign-in attempts, newest first, at most limit",
-             {arg("limit", ArgType::kInteger)}, [&account](Args a) -> asio::awaitable<Result<json>> {
+             {arg("limit", ArgType::kInteger)},
+             [&account](Args a) -> asio::awaitable<Result<json>> {
                co_return co_await account.listSignIns(a.integer("limit"));
              });
   table.bind("account.exportData",
              "The user's local data as files [{fileName, mimeType, content}] (json or csv)",
-             {arg("format", ArgType::kString)}, [&account](Args a) -> asio::awaitable<Result<json>> {
+             {arg("format", ArgType::kString)},
+             [&account](Args a) -> asio::awaitable<Result<json>> {
                co_return account.exportData(a.text("format"));
              });
   table.bind("account.deleteAccount",

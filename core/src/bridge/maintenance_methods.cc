@@ -11,8 +11,8 @@ void registerMaintenanceMethods(MethodTable& table, MaintenanceService& maintena
              [&maintenance](Args) -> asio::awaitable<Result<json>> {
                co_return maintenance.queue();
              });
-  table.bind("maintenance.clearQueue", "Removes the signed-in user's queue entries; {cleared}",
-             {}, [&maintenance](Args) -> asio::awaitable<Result<json>> {
+  table.bind("maintenance.clearQueue", "Removes the signed-in user's queue entries; {cleared}", {},
+             [&maintenance](Args) -> asio::awaitable<Result<json>> {
                co_return maintenance.clearQueue();
              });
   table.bind("maintenance.getLocalFigures",

@@ -33,8 +33,9 @@ int64_t fileBytes(const std::filesystem::path& file) {
 }  // namespace
 
 const std::vector<std::string>& MaintenanceService::wipedTables() {
-  static const std::vector<std::string> tables = {"tasks",        "notes",        "folders",
-                                                  "task_folders", "note_folders", SyncQueue::kTable};
+  static const std::vector<std::string> tables = {"tasks",        "notes",
+                                                  "folders",      "task_folders",
+                                                  "note_folders", SyncQueue::kTable};
   return tables;
 }
 
