@@ -40,7 +40,8 @@ test("a new user signs up, signs out, signs in and keeps a note across a reload"
   await page.waitForURL(/\/dashboard$/);
   await page.getByRole("heading", { name: "Bonjour, " + email.split("@")[0] + " !" }).waitFor();
 
-  await page.getByRole("link", { name: "Notes" }).click();
+  await page.locator("header button[aria-haspopup=menu]", { hasText: "Dashboard" }).click();
+  await page.getByRole("menuitem", { name: "Notes" }).click();
   await page.getByRole("heading", { name: "Mes Notes" }).waitFor();
   await page.getByRole("button", { name: "Nouvelle note" }).click();
   await page.keyboard.press("Escape");

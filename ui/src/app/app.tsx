@@ -1,37 +1,49 @@
-// The route table of the application inside the root frame (session provider and toast
-// surface). Unknown paths show the landing page.
+// The root frame of every page: theme mode, session, install prompt, cookie notice, toast
+// surface, and the route table. Each
+// page is its own chunk (see pages.ts); the workspace pages sit inside the workspace frame,
+// whose unknown paths show the not-found page. The landing page is only at "/".
+import { Suspense } from "react";
 import { BrowserRouter, Route, Routes } from "react-router";
 import { Toaster } from "sonner";
-import { AuthCallbackPage } from "../features/auth/auth-callback-page";
-import { LoginPage } from "../features/auth/login-page";
-import { LogoutPage } from "../features/auth/logout-page";
 import { SessionProvider } from "../features/auth/session-provider";
-import { SignupPage } from "../features/auth/signup-page";
-import { VerifyEmailPage } from "../features/auth/verify-email-page";
-import { DashboardPage } from "../features/dashboard/dashboard-page";
-import { LandingPage } from "../features/landing/landing-page";
-import { NotesPage } from "../features/notes/notes-page";
+import { CookieBanner } from "../features/consent/cookie-banner";
+import { PWAInstaller } from "../features/pwa/pwa-installer";
+import { NotFoundPage } from "../features/shell/not-found-page";
+import { PageLoading } from "../features/shell/page-loading";
+import { ThemeProvider } from "../features/theme/theme-provider";
+import { useTheme } from "../features/theme/use-theme";
+import { lazyPage, publicPages, workspaceRoutes } from "./pages";
 import { WorkspaceFrame } from "./workspace-frame";
+
+function ThemedToaster() {
+  const { resolvedTheme } = useTheme();
+  return <Toaster theme={resolvedTheme} />;
+}
+
+function routeOf({ route, load }: (typeof publicPages)[number]) {
+  const Page = lazyPage(load);
+  return <Route key={route} path={route} element={<Page />} />;
+}
 
 export function App() {
   return (
     <BrowserRouter>
-      <SessionProvider>
-        <Routes>
-          <Route path="/" element={<LandingPage />} />
-          <Route path="/login" element={<LoginPage />} />
-          <Route path="/signup" element={<SignupPage />} />
-          <Route path="/verify-email" element={<VerifyEmailPage />} />
-          <Route path="/auth/callback" element={<AuthCallbackPage />} />
-          <Route path="/logout" element={<LogoutPage />} />
-          <Route element={<WorkspaceFrame />}>
-            <Route path="/dashboard" element={<DashboardPage />} />
-            <Route path="/notes" element={<NotesPage />} />
-          </Route>
-          <Route path="*" element={<LandingPage />} />
-        </Routes>
-        <Toaster />
-      </SessionProvider>
+      <ThemeProvider>
+        <SessionProvider>
+          <PWAInstaller />
+          <Suspense fallback={<PageLoading />}>
+            <Routes>
+              {publicPages.map(routeOf)}
+              <Route element={<WorkspaceFrame />}>
+                {workspaceRoutes.map(routeOf)}
+                <Route path="*" element={<NotFoundPage />} />
+              </Route>
+            </Routes>
+          </Suspense>
+          <CookieBanner />
+          <ThemedToaster />
+        </SessionProvider>
+      </ThemeProvider>
     </BrowserRouter>
   );
 }

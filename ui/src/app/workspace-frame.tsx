@@ -1,21 +1,57 @@
-// The frame of the signed-in pages: a header with the product name, navigation and sign-out,
-// and the first load of the stores (after `storeFetchDelayMs` on the desktop).
-import { useEffect } from "react";
-import { Link, NavLink, Outlet } from "react-router";
-import { LogOut } from "lucide-react";
-import { getAuthTimeouts } from "../bridge";
+// The frame of the workspace pages: it lets in only a user with a stored session (else the
+// login page, which comes back here after sign-in), loads the main stores once (after
+// `storeFetchDelayMs`), installs the keyboard layer and the page warming, and lays out the
+// header, the page, the command palette, the shortcuts dialog and the "g" hint.
+import { Suspense, useEffect, useState } from "react";
+import { Outlet, useLocation, useNavigate } from "react-router";
+import { getAuthTimeouts, invoke } from "../bridge";
+import { useSessionStore } from "../features/auth/use-session-store";
 import { useFolderStore } from "../features/folders/use-folder-store";
 import { useNoteStore } from "../features/notes/use-note-store";
+import { CommandPalette } from "../features/shell/command-palette";
+import { GHint } from "../features/shell/g-hint";
+import { WorkspaceHeader } from "../features/shell/header";
+import { PageLoading } from "../features/shell/page-loading";
+import { usePageWarming } from "../features/shell/page-warming";
+import { ShortcutsDialog } from "../features/shell/shortcuts-dialog";
+import { useKeyboardLayer } from "../features/shell/use-keyboard-layer";
 import { useTagStore } from "../features/tags/use-tag-store";
+import { loaderForPath } from "./pages";
 
-const navigation = [
-  { label: "Dashboard", to: "/dashboard" },
-  { label: "Notes", to: "/notes" },
-];
+// True once the session kept by the core is known; without one, goes to the login page. Reads
+// only the stored session, so a signed-in user works offline.
+function useStoredSession(): boolean {
+  const hasSession = useSessionStore((state) => state.session !== null);
+  const navigate = useNavigate();
+  const { pathname, search } = useLocation();
 
-function useFirstStoreLoad(): void {
   useEffect(() => {
+    if (hasSession) return;
+    let live = true;
+    const toLogin = () => void navigate("/login?redirect=" + encodeURIComponent(pathname + search), { replace: true });
+    invoke("auth.getSession")
+      .then(({ session }) => {
+        if (!live) return;
+        if (session?.user) useSessionStore.getState().setSession(session);
+        else toLogin();
+      })
+      .catch((error) => {
+        console.error("[Layout] Error reading the session:", error);
+        if (live) toLogin();
+      });
+    return () => {
+      live = false;
+    };
+  }, [hasSession, navigate, pathname, search]);
+  return hasSession;
+}
+
+function useFirstStoreLoad(start: boolean): void {
+  const [started, setStarted] = useState(false);
+  useEffect(() => {
+    if (!start || started) return;
     const timer = setTimeout(() => {
+      setStarted(true);
       Promise.all([
         useFolderStore.getState().fetchFolders(),
         useNoteStore.getState().fetchNotes(),
@@ -23,34 +59,40 @@ function useFirstStoreLoad(): void {
       ]).catch((error) => console.error("[Layout] Error fetching data:", error));
     }, getAuthTimeouts().storeFetchDelayMs);
     return () => clearTimeout(timer);
+  }, [start, started]);
+}
+
+// False until the frame has been drawn once.
+function useDrawn(): boolean {
+  const [drawn, setDrawn] = useState(false);
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => setDrawn(true));
+    return () => cancelAnimationFrame(frame);
   }, []);
+  return drawn;
 }
 
 export function WorkspaceFrame() {
-  useFirstStoreLoad();
+  const signedIn = useStoredSession();
+  const drawn = useDrawn();
+  useFirstStoreLoad(signedIn);
+  useKeyboardLayer();
+  usePageWarming(loaderForPath);
   return (
-    <div className="min-h-screen bg-slate-50">
-      <header className="border-b border-slate-200 bg-white">
-        <div className="mx-auto flex max-w-6xl items-center gap-6 px-4 py-3">
-          <Link to="/dashboard" className="text-lg font-bold text-slate-900">Quillmark</Link>
-          <nav aria-label="Navigation" className="flex gap-1">
-            {navigation.map(({ label, to }) => (
-              <NavLink key={to} to={to}
-                className={({ isActive }) =>
-                  "rounded-md px-3 py-1.5 text-sm " + (isActive ? "bg-slate-900 text-white" : "text-slate-700 hover:bg-slate-100")}>
-                {label}
-              </NavLink>
-            ))}
-          </nav>
-          <Link to="/logout" className="ml-auto inline-flex items-center gap-2 rounded-md px-3 py-1.5 text-sm text-red-600 hover:bg-red-50">
-            <LogOut aria-hidden className="h-4 w-4" />
-            Se déconnecter
-          </Link>
-        </div>
-      </header>
+    <div className="min-h-screen bg-slate-50 text-slate-900 dark:bg-slate-950 dark:text-slate-100">
+      <WorkspaceHeader drawn={drawn && signedIn} />
       <main className="mx-auto max-w-6xl px-4 py-6">
-        <Outlet />
+        {signedIn ? (
+          <Suspense fallback={<PageLoading />}>
+            <Outlet />
+          </Suspense>
+        ) : (
+          <PageLoading />
+        )}
       </main>
+      <CommandPalette />
+      <ShortcutsDialog />
+      <GHint />
     </div>
   );
 }
