@@ -40,3 +40,28 @@ export async function withPage(t, context, name, body) {
     await page.close();
   }
 }
+
+// Signs up a fresh account (the test backend confirms at once) and waits for the workspace;
+// returns its credentials.
+export async function signUpNewAccount(page, url, name) {
+  const email = name + "." + Date.now() + "@exemple.fr";
+  const password = "motdepasse-solide";
+  await page.goto(url + "/signup");
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Mot de passe").fill(password);
+  await page.getByRole("button", { name: "Créer un compte" }).click();
+  await page.waitForURL(/\/(verify-email\?email=|dashboard)/);
+  return { email, password };
+}
+
+// Polls `check` every 250 ms until it returns a truthy value (returned), or fails after
+// `timeoutMs` naming `what`.
+export async function until(what, check, timeoutMs = kWaitMs) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error("timed out waiting for " + what);
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
+}
