@@ -82,14 +82,17 @@ export const workspacePages: PageEntry[] = [
       { label: "Go to Profile", keywords: ["profile", "account", "user"] },
     ],
     related: [],
+    load: () => import("../profile/profile-page").then((m) => ({ default: m.ProfilePage })),
   },
   { route: "/tags", label: "Tags", navigation: true, goTo: [], related: [] },
   { route: "/embeddings", label: "Embeddings", navigation: true, goTo: [], related: [] },
   {
     route: "/debug", label: "Debug", navigation: false, goTo: [], related: [],
+    load: () => import("../maintenance/debug-page").then((m) => ({ default: m.DebugPage })),
   },
   {
     route: "/admin/database", label: "Database", navigation: false, goTo: [], related: [],
+    load: () => import("../maintenance/database-page").then((m) => ({ default: m.DatabasePage })),
   },
 ];
 
