@@ -4,31 +4,13 @@
 // one was offline raises the conflict choice instead of being overwritten.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { useStack, withPage } from "../support/journey.mjs";
+import { signUpNewAccount, until as untilWithin, useStack, withPage, writeNote } from "../support/journey.mjs";
 import { signInElsewhere } from "../support/other-device.mjs";
 
 // The core probes the backend every 5 s; a change must arrive within a few probes.
 const kArrivalMs = 20000;
 const context = useStack();
-
-async function until(what, check, timeoutMs = kArrivalMs) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error("timed out waiting for " + what);
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-}
-
-async function writeNote(page, title, text) {
-  await page.getByRole("button", { name: "Nouvelle note" }).click();
-  await page.getByRole("dialog", { name: "Choisir un modèle de note" }).getByRole("button", { name: /^Note vierge/ }).click();
-  await page.getByLabel("Titre").fill(title);
-  await page.getByLabel("Contenu de la note").fill(text);
-  await page.getByText("Enregistré à l'instant").waitFor();
-  await page.getByRole("button", { name: "Retour" }).click();
-}
+const until = (what, check, timeoutMs = kArrivalMs) => untilWithin(what, check, timeoutMs);
 
 async function retitle(page, from, to) {
   await page.getByRole("article", { name: from }).click();
@@ -39,14 +21,7 @@ async function retitle(page, from, to) {
 
 test("changes made while the backend is away reach it by themselves, and a concurrent edit asks", async (t) => withPage(t, context, "offline-journey", async (page, errors) => {
   const { stack } = context;
-  const email = "dominique." + Date.now() + "@exemple.fr";
-  const password = "motdepasse-solide";
-
-  await page.goto(stack.url + "/signup");
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Mot de passe").fill(password);
-  await page.getByRole("button", { name: "Créer un compte" }).click();
-  await page.waitForURL(/\/(verify-email\?email=|dashboard)/);
+  const { email, password } = await signUpNewAccount(page, stack.url, "dominique");
   await page.goto(stack.url + "/notes");
   await page.getByRole("heading", { name: "Mes Notes" }).waitFor();
   await writeNote(page, "Avant la coupure", "déjà envoyée");

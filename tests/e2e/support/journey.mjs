@@ -65,3 +65,13 @@ export async function until(what, check, timeoutMs = kWaitMs) {
     await new Promise((resolve) => setTimeout(resolve, 250));
   }
 }
+
+// On the notes page: writes a blank note, waits for its automatic save and goes back to the list.
+export async function writeNote(page, title, text) {
+  await page.getByRole("button", { name: "Nouvelle note" }).click();
+  await page.getByRole("dialog", { name: "Choisir un modèle de note" }).getByRole("button", { name: /^Note vierge/ }).click();
+  await page.getByLabel("Titre").fill(title);
+  await page.getByLabel("Contenu de la note").fill(text);
+  await page.getByText("Enregistré à l'instant").waitFor();
+  await page.getByRole("button", { name: "Retour" }).click();
+}
