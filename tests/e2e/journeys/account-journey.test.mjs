@@ -6,7 +6,7 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { test } from "node:test";
-import { signUpNewAccount, until, useStack, withPage, writeNote } from "../support/journey.mjs";
+import { answerCookieNotice, signUpNewAccount, until, useStack, withPage, writeNote } from "../support/journey.mjs";
 
 const context = useStack();
 const kArrivalMs = 20000;
@@ -30,7 +30,7 @@ test("account pages: queue while offline, password check, export, deletion", asy
   const { email, password } = await signUpNewAccount(page, stack.url, "alix");
   await page.goto(stack.url + "/notes");
   await page.getByRole("heading", { name: "Mes Notes" }).waitFor();
-  await page.getByRole("region", { name: "Gestion des Cookies" }).getByRole("button", { name: "Tout accepter" }).click();
+  await answerCookieNotice(page, "Tout accepter");
   await writeNote(page, "Note à exporter", "contenu de la note");
   await runCommand(page, "folder", "Create New Folder");
 

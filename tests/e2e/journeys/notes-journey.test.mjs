@@ -3,7 +3,7 @@
 // still listed, delete it and find it gone after another reload.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { useStack, withPage } from "../support/journey.mjs";
+import { answerCookieNotice, useStack, withPage } from "../support/journey.mjs";
 
 const kNoteText = "# Liste\n\n- pain\n- **fromage**";
 const context = useStack();
@@ -20,6 +20,7 @@ test("a new user signs up, signs out, signs in and keeps a note across a reload"
 
   await page.goto(stack.url + "/");
   assert.equal(await page.title(), "Quillmark - Assistant Productivité IA");
+  await answerCookieNotice(page, "Tout accepter");
   await page.getByRole("link", { name: "Commencer" }).click();
   await page.waitForURL(/\/signup$/);
 

@@ -47,6 +47,7 @@ export async function signUpNewAccount(page, url, name) {
   const email = name + "." + Date.now() + "@exemple.fr";
   const password = "motdepasse-solide";
   await page.goto(url + "/signup");
+  await answerCookieNotice(page, "Fermer");
   await page.getByLabel("Email").fill(email);
   await page.getByLabel("Mot de passe").fill(password);
   await page.getByRole("button", { name: "Créer un compte" }).click();
@@ -74,4 +75,13 @@ export async function writeNote(page, title, text) {
   await page.getByLabel("Contenu de la note").fill(text);
   await page.getByText("Enregistré à l'instant").waitFor();
   await page.getByRole("button", { name: "Retour" }).click();
+}
+
+// Waits for the cookie notice (shown a second after a page starts, unless a choice is already
+// recorded) and presses one of its buttons, so that it covers nothing the journey clicks next.
+export async function answerCookieNotice(page, button) {
+  if (await page.evaluate(() => localStorage.getItem("quillmark-cookie-consent"))) return;
+  const notice = page.getByRole("region", { name: "Gestion des Cookies" });
+  await notice.getByRole("button", { name: button, exact: true }).click();
+  await notice.waitFor({ state: "hidden" });
 }
