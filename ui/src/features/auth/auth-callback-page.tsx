@@ -29,7 +29,7 @@ export function AuthCallbackPage() {
 
   return (
     <main className="flex min-h-screen items-center justify-center">
-      <p role="status" className="text-slate-700">Authenticating...</p>
+      <p role="status" className="text-slate-700 dark:text-slate-300">Authenticating...</p>
     </main>
   );
 }

@@ -29,9 +29,9 @@ export function CredentialsForm({ form, passwordField, submitLabel, busyLabel, f
           <Button type="submit">{busy ? busyLabel : submitLabel}</Button>
         </fieldset>
       </form>
-      <p className="mt-6 text-center text-sm text-slate-600">
+      <p className="mt-6 text-center text-sm text-slate-600 dark:text-slate-400">
         {footer.text}{" "}
-        <Link to={footer.to} className="font-medium text-blue-700 underline">{footer.link}</Link>
+        <Link to={footer.to} className="font-medium text-blue-700 underline dark:text-blue-300">{footer.link}</Link>
       </p>
     </>
   );

@@ -22,7 +22,7 @@ export function LogoutPage() {
   }, [navigate]);
   return (
     <AuthLayout title="Déconnexion">
-      <p role="status" className="text-slate-700">Déconnexion en cours...</p>
+      <p role="status" className="text-slate-700 dark:text-slate-300">Déconnexion en cours...</p>
     </AuthLayout>
   );
 }

@@ -79,18 +79,18 @@ function VerifyEmailWait({ email }: { email: string }) {
   return (
     <AuthLayout title="Vérifiez votre email" subtitle={<>Nous avons envoyé un lien de vérification à <strong>{email}</strong></>}>
       <div className="flex flex-col gap-4 text-sm">
-        <div className="rounded-md bg-blue-50 p-3 text-blue-900" aria-live="polite">
+        <div className="rounded-md bg-blue-50 p-3 text-blue-900 dark:bg-blue-950/40 dark:text-blue-200" aria-live="polite">
           <p>Cliquez sur le lien dans l'email pour vérifier votre compte.</p>
           {checking && <p className="mt-1">Vérification en cours...</p>}
         </div>
-        <p className="rounded-md bg-amber-50 p-3 text-amber-900">
+        <p className="rounded-md bg-amber-50 p-3 text-amber-900 dark:bg-amber-950/40 dark:text-amber-200">
           Pensez à vérifier votre dossier "Spams" ou "Indésirables" si vous ne trouvez pas l'email.
         </p>
         <ErrorBox message={error} />
         <NoticeBox message={notice} />
         <Button onClick={() => void resend()} disabled={busy}>{busy ? "Envoi en cours..." : "Renvoyer l'email de vérification"}</Button>
         <Button variant="secondary" onClick={() => void navigate("/login")}>Retour à la connexion</Button>
-        <footer className="text-center text-slate-600">
+        <footer className="text-center text-slate-600 dark:text-slate-400">
           <p>Vous n'avez pas reçu l'email ?</p>
           <p>Vérifiez votre dossier spam ou cliquez sur "Renvoyer".</p>
         </footer>

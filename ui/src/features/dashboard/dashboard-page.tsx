@@ -29,12 +29,12 @@ function useSessionGate(): GateState {
 
 export function DashboardPage() {
   const gate = useSessionGate();
-  if (gate.status === "loading") return <p role="status" className="text-slate-600">Chargement...</p>;
-  if (gate.status === "signed-out") return <p role="status" className="text-slate-600">Redirection vers la connexion...</p>;
+  if (gate.status === "loading") return <p role="status" className="text-slate-600 dark:text-slate-400">Chargement...</p>;
+  if (gate.status === "signed-out") return <p role="status" className="text-slate-600 dark:text-slate-400">Redirection vers la connexion...</p>;
   return (
     <section>
-      <h1 className="text-2xl font-bold text-slate-900">Bonjour, {gate.name} !</h1>
-      <p className="mt-1 text-slate-600">Voici votre espace de productivité.</p>
+      <h1 className="text-2xl font-bold text-slate-900 dark:text-slate-100">Bonjour, {gate.name} !</h1>
+      <p className="mt-1 text-slate-600 dark:text-slate-400">Voici votre espace de productivité.</p>
     </section>
   );
 }

@@ -17,26 +17,26 @@ export function NoteCard({ note, onOpen, onDelete }: NoteCardProps) {
   return (
     <article
       aria-label={title}
-      className="flex cursor-pointer flex-col gap-2 rounded-lg border border-slate-200 bg-white p-4 hover:shadow-md"
+      className="flex cursor-pointer flex-col gap-2 rounded-lg border border-slate-200 bg-white p-4 hover:shadow-md dark:border-slate-700 dark:bg-slate-900"
       onClick={() => onOpen(note)}
     >
       <div className="flex items-start justify-between gap-2">
-        <h3 className="min-w-0 font-semibold break-words text-slate-900">{title}</h3>
+        <h3 className="min-w-0 font-semibold break-words text-slate-900 dark:text-slate-100">{title}</h3>
         <div className="flex shrink-0 gap-1" onClick={(event) => event.stopPropagation()}>
           <Button variant="ghost" className="px-2 py-1" title="Modifier" onClick={() => onOpen(note)}>
             <Pencil aria-hidden className="h-4 w-4" />
           </Button>
-          <Button variant="ghost" className="px-2 py-1 text-red-600" title="Supprimer" onClick={() => onDelete(note)}>
+          <Button variant="ghost" className="px-2 py-1 text-red-600 dark:text-red-400" title="Supprimer" onClick={() => onDelete(note)}>
             <Trash2 aria-hidden className="h-4 w-4" />
           </Button>
         </div>
       </div>
-      <p className="text-xs text-slate-500">{noteDate(note.updated_at)}</p>
-      <p className="text-sm break-words text-slate-700">{notePreview(note.content ?? "")}</p>
-      <div className="mt-auto flex items-center justify-between text-xs text-slate-500">
+      <p className="text-xs text-slate-500 dark:text-slate-400">{noteDate(note.updated_at)}</p>
+      <p className="text-sm break-words text-slate-700 dark:text-slate-300">{notePreview(note.content ?? "")}</p>
+      <div className="mt-auto flex items-center justify-between text-xs text-slate-500 dark:text-slate-400">
         <span>{length + " caractères"}</span>
         {note.synced === false && (
-          <span className="rounded-full bg-amber-100 px-2 py-0.5 text-amber-800">Non synchronisé</span>
+          <span className="rounded-full bg-amber-100 px-2 py-0.5 text-amber-800 dark:bg-amber-950 dark:text-amber-300">Non synchronisé</span>
         )}
       </div>
     </article>
@@ -44,5 +44,5 @@ export function NoteCard({ note, onOpen, onDelete }: NoteCardProps) {
 }
 
 export function NoteCardPlaceholder() {
-  return <div aria-hidden className="h-36 animate-pulse rounded-lg border border-slate-200 bg-slate-100" />;
+  return <div aria-hidden className="h-36 animate-pulse rounded-lg border border-slate-200 bg-slate-100 dark:border-slate-700 dark:bg-slate-800" />;
 }

@@ -113,8 +113,8 @@ export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
         </Button>
         <input aria-label="Titre" placeholder="Sans titre" value={title} autoFocus
           onChange={(e) => change({ title: e.target.value, content })}
-          className="min-w-0 flex-1 border-none bg-transparent text-2xl font-bold text-slate-900 outline-none focus-visible:ring-2 focus-visible:ring-blue-600" />
-        <span role="status" className="text-sm text-slate-500">{saveStatusText(saving, lastSaved, now)}</span>
+          className="min-w-0 flex-1 border-none bg-transparent text-2xl font-bold text-slate-900 outline-none focus-visible:ring-2 focus-visible:ring-blue-600 dark:text-slate-100" />
+        <span role="status" className="text-sm text-slate-500 dark:text-slate-400">{saveStatusText(saving, lastSaved, now)}</span>
         <Button title="Enregistrer maintenant" onClick={saveNow} disabled={saving}>
           <Save aria-hidden className="h-4 w-4" />
           {saving ? "Enregistrement..." : "Enregistrer"}
@@ -123,7 +123,7 @@ export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
       <textarea aria-label="Contenu de la note" value={content}
         onChange={(e) => change({ title, content: e.target.value })}
         placeholder="Écrivez en Markdown..."
-        className="min-h-[60vh] w-full rounded-lg border border-slate-200 bg-white p-4 font-mono text-sm focus-visible:outline-2 focus-visible:outline-blue-600" />
+        className="min-h-[60vh] w-full rounded-lg border border-slate-200 bg-white p-4 font-mono text-sm text-slate-900 focus-visible:outline-2 focus-visible:outline-blue-600 dark:border-slate-700 dark:bg-slate-900 dark:text-slate-100" />
     </section>
   );
 }

@@ -40,8 +40,8 @@ export function NotesPage() {
     <>
       <header className="flex flex-wrap items-center justify-between gap-4">
         <div>
-          <h1 className="text-2xl font-bold text-slate-900">Mes Notes</h1>
-          <p className="text-slate-600">Capturez vos idées et organisez votre pensée</p>
+          <h1 className="text-2xl font-bold text-slate-900 dark:text-slate-100">Mes Notes</h1>
+          <p className="text-slate-600 dark:text-slate-400">Capturez vos idées et organisez votre pensée</p>
         </div>
         <Button onClick={() => setPickerOpen(true)}>
           <Plus aria-hidden className="h-4 w-4" />
@@ -70,15 +70,15 @@ function NoteList({ onOpen }: { onOpen: (note: Note) => void }) {
     <>
       <div className="mt-6 flex flex-wrap items-center gap-3">
         <div className="relative min-w-60 flex-1">
-          <Search aria-hidden className="absolute top-2.5 left-3 h-4 w-4 text-slate-400" />
+          <Search aria-hidden className="absolute top-2.5 left-3 h-4 w-4 text-slate-400 dark:text-slate-500" />
           <input type="search" aria-label="Rechercher une note" placeholder="Rechercher une note..."
             value={search} onChange={(e) => setSearch(e.target.value)}
-            className="w-full rounded-md border border-slate-300 py-2 pr-3 pl-9 text-sm focus-visible:outline-2 focus-visible:outline-blue-600" />
+            className="w-full rounded-md border border-slate-300 bg-white py-2 pr-3 pl-9 text-sm text-slate-900 focus-visible:outline-2 focus-visible:outline-blue-600 dark:border-slate-600 dark:bg-slate-900 dark:text-slate-100" />
         </div>
-        <label className="flex items-center gap-2 text-sm text-slate-700">
+        <label className="flex items-center gap-2 text-sm text-slate-700 dark:text-slate-300">
           Trier par
           <select value={sort} onChange={(e) => setSort(e.target.value as NoteSort)}
-            className="rounded-md border border-slate-300 px-2 py-2 text-sm">
+            className="rounded-md border border-slate-300 bg-white px-2 py-2 text-sm text-slate-900 dark:border-slate-600 dark:bg-slate-900 dark:text-slate-100">
             <option value="date">Date (récent)</option>
             <option value="title">Titre (A-Z)</option>
           </select>
@@ -101,8 +101,8 @@ function EmptyState({ searching }: { searching: boolean }) {
     : ["Aucune note", "Commencez par créer votre première note pour capturer vos idées."];
   return (
     <div className="mt-12 text-center">
-      <h2 className="text-lg font-semibold text-slate-900">{title}</h2>
-      <p className="mt-1 text-slate-600">{text}</p>
+      <h2 className="text-lg font-semibold text-slate-900 dark:text-slate-100">{title}</h2>
+      <p className="mt-1 text-slate-600 dark:text-slate-400">{text}</p>
     </div>
   );
 }
