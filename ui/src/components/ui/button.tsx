@@ -2,7 +2,7 @@
 // accessible name when they hold no text).
 import type { ButtonHTMLAttributes } from "react";
 
-type Variant = "primary" | "secondary" | "ghost" | "danger";
+type Variant = "primary" | "secondary" | "ghost" | "ghostDanger" | "danger";
 
 const variants: Record<Variant, string> = {
   primary: "bg-slate-900 text-white hover:bg-slate-700 disabled:bg-slate-400 " +
@@ -10,6 +10,8 @@ const variants: Record<Variant, string> = {
   secondary: "border border-slate-300 bg-white text-slate-900 hover:bg-slate-100 disabled:text-slate-400 " +
     "dark:border-slate-600 dark:bg-slate-900 dark:text-slate-100 dark:hover:bg-slate-800",
   ghost: "text-slate-700 hover:bg-slate-100 disabled:text-slate-400 dark:text-slate-300 dark:hover:bg-slate-800",
+  // A quiet button for a destructive action (delete, discard): red text, no background.
+  ghostDanger: "text-red-600 hover:bg-red-50 disabled:text-red-300 dark:text-red-400 dark:hover:bg-red-950",
   danger: "bg-red-600 text-white hover:bg-red-500 disabled:bg-red-300",
 };
 

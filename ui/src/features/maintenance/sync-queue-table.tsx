@@ -37,7 +37,7 @@ export function SyncQueueTable({ entries, onChanged }: { entries: QueueEntryView
               <span className="flex gap-1">
                 <Button variant="secondary" className="px-2 py-1 text-xs"
                   onClick={() => runAction(useSyncStore.getState().retryFailed(entry.id), onChanged)}>Réessayer</Button>
-                <Button variant="ghost" className="px-2 py-1 text-xs text-red-700 dark:text-red-400"
+                <Button variant="ghostDanger" className="px-2 py-1 text-xs"
                   onClick={() => runAction(useSyncStore.getState().discardFailed(entry.id), onChanged)}>Abandonner</Button>
               </span>
             )}

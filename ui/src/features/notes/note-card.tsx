@@ -26,7 +26,7 @@ export function NoteCard({ note, onOpen, onDelete }: NoteCardProps) {
           <Button variant="ghost" className="px-2 py-1" title="Modifier" onClick={() => onOpen(note)}>
             <Pencil aria-hidden className="h-4 w-4" />
           </Button>
-          <Button variant="ghost" className="px-2 py-1 text-red-600 dark:text-red-400" title="Supprimer" onClick={() => onDelete(note)}>
+          <Button variant="ghostDanger" className="px-2 py-1" title="Supprimer" onClick={() => onDelete(note)}>
             <Trash2 aria-hidden className="h-4 w-4" />
           </Button>
         </div>
