@@ -63,9 +63,11 @@ std::unique_ptr<LocalDb> openFilled(const char* name) {
 sqlite3* openRaw(const char* name) {
   sqlite3* raw = nullptr;
   sqlite3_open(freshFile(name).c_str(), &raw);
-  sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+  sqlite3_exec(raw,
+               "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
                "CREATE TABLE notes (id TEXT PRIMARY KEY, user_id TEXT, body TEXT) WITHOUT ROWID;"
-               "CREATE INDEX notes_user ON notes (user_id);", nullptr, nullptr, nullptr);
+               "CREATE INDEX notes_user ON notes (user_id);",
+               nullptr, nullptr, nullptr);
   return raw;
 }
 
@@ -113,7 +115,8 @@ void BM_BulkPutBackendRows(benchmark::State& state) {
     std::vector<json> notes;
     notes.reserve(rows.size());
     for (const json& row : rows) notes.push_back(quill::transformSupabaseNote(row));
-    if (auto put = db->bulkPut("notes", notes); !put) state.SkipWithError(put.error().message.c_str());
+    if (auto put = db->bulkPut("notes", notes); !put)
+      state.SkipWithError(put.error().message.c_str());
   }
   state.SetItemsProcessed(state.iterations() * kNotes);
 }
@@ -122,7 +125,8 @@ BENCHMARK(BM_BulkPutBackendRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_GetByKey(benchmark::State& state) {
   auto db = openFilled("get.db");
   int i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(db->get("notes", "note-" + std::to_string(i++ % kNotes)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(db->get("notes", "note-" + std::to_string(i++ % kNotes)));
 }
 BENCHMARK(BM_GetByKey)->Unit(benchmark::kMicrosecond);
 
@@ -142,7 +146,8 @@ void BM_RawGetByKey(benchmark::State& state) {
     sqlite3_reset(select);
     sqlite3_bind_text(select, 1, id.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(select) == SQLITE_ROW)  // parsed, as LocalDb hands out parsed records
-      benchmark::DoNotOptimize(json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 0))));
+      benchmark::DoNotOptimize(
+          json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 0))));
   }
   sqlite3_finalize(select);
   sqlite3_close(raw);
@@ -168,7 +173,8 @@ void BM_RawIndexedList50(benchmark::State& state) {
   sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_finalize(insert);
   sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(raw, "SELECT body FROM notes WHERE user_id = ? ORDER BY id", -1, &select, nullptr);
+  sqlite3_prepare_v2(raw, "SELECT body FROM notes WHERE user_id = ? ORDER BY id", -1, &select,
+                     nullptr);
   int i = 0;
   for (auto _ : state) {
     const std::string user = "user-" + std::to_string(i++ % kUsers);

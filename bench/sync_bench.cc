@@ -37,8 +37,9 @@ void queueNewNotes(BenchCore& bench, int count) {
     changes.push_back(quill::auditEntry(audit, bench.userId, "bench", bench.clock));
     notes.push_back(std::move(note));
   }
-  auto written = bench.core.queue.writeLocalAndQueueAll(
-      [&] { return bench.core.db->bulkPut("notes", notes); }, changes);
+  auto written =
+      bench.core.queue.writeLocalAndQueueAll([&] { return bench.core.db->bulkPut("notes", notes); },
+                                             changes);
   if (!written) throw std::runtime_error(written.error().message);
 }
 
@@ -55,8 +56,8 @@ void BM_ReplayQueuedNoteChanges(benchmark::State& state) {
     if (*bench.core.queue.count() != 0) state.SkipWithError("entries left in the queue");
     state.ResumeTiming();
   }
-  state.counters["notes_per_s"] =
-      benchmark::Counter(double(kChanges) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["notes_per_s"] = benchmark::Counter(double(kChanges) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayQueuedNoteChanges)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -89,7 +90,10 @@ void BM_OneEditAmongTenThousandNotes(benchmark::State& state) {
   state.counters["records_per_edit"] = double(records) / edits;
   state.counters["patches_per_edit"] = double(patches) / edits;
 }
-BENCHMARK(BM_OneEditAmongTenThousandNotes)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_OneEditAmongTenThousandNotes)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 

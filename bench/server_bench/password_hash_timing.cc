@@ -24,7 +24,8 @@ Timing timeRounds(int rounds, const std::function<void()>& work) {
   for (int i = 0; i < rounds; ++i) {
     const auto start = std::chrono::steady_clock::now();
     work();
-    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::milli> spent =
+        std::chrono::steady_clock::now() - start;
     ms.push_back(spent.count());
   }
   std::sort(ms.begin(), ms.end());

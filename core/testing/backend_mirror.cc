@@ -17,7 +17,7 @@ namespace quill::testing {
 namespace {
 
 struct RecordTable {
-  std::string table;  // local and backend table, and the store's list key
+  std::string table;                // local and backend table, and the store's list key
   std::vector<std::string> fields;  // compared besides id, user_id, version and deleted_at
   bool keepsDeleted;  // pulls bring deleted rows too, so local holds every backend row
   json (*fromBackend)(const json&);
@@ -83,13 +83,15 @@ void compareRecords(CoreRig& rig, const RecordTable& spec, const std::string& us
   for (const auto& [id, row] : remote) {
     auto mine = local.find(id);
     if (mine == local.end()) {
-      if (spec.keepsDeleted || !isDeleted(row)) out.push_back(spec.table + " " + id + ": backend only");
+      if (spec.keepsDeleted || !isDeleted(row))
+        out.push_back(spec.table + " " + id + ": backend only");
       continue;
     }
     for (const auto& field : fields) {
       if (fieldOf(mine->second, field) != fieldOf(row, field)) {
         out.push_back(spec.table + " " + id + "." + field + ": local " +
-                      fieldOf(mine->second, field).dump() + ", backend " + fieldOf(row, field).dump());
+                      fieldOf(mine->second, field).dump() + ", backend " +
+                      fieldOf(row, field).dump());
       }
     }
   }
@@ -125,13 +127,17 @@ void compareLinks(CoreRig& rig, const LinkKind& kind, const std::string& userId,
   std::set<Pair> remotePairs = pairsOf(*rows, kind, "the backend", out);
   std::set<Pair> localPairs = pairsOf(local, kind, "the device", out);
   for (const auto& pair : remotePairs) {
-    if (!localPairs.count(pair)) out.push_back(kind.table + " " + pair.first + "->" + pair.second + ": backend only");
+    if (!localPairs.count(pair))
+      out.push_back(kind.table + " " + pair.first + "->" + pair.second + ": backend only");
   }
   for (const auto& pair : localPairs) {
-    if (!remotePairs.count(pair)) out.push_back(kind.table + " " + pair.first + "->" + pair.second + ": local only");
+    if (!remotePairs.count(pair))
+      out.push_back(kind.table + " " + pair.first + "->" + pair.second + ": local only");
   }
   for (const auto& row : local) {
-    if (!isSynced(row)) out.push_back(kind.table + " " + textOf(row, kind.left) + "->" + textOf(row, kind.right) + ": not marked synced");
+    if (!isSynced(row))
+      out.push_back(kind.table + " " + textOf(row, kind.left) + "->" + textOf(row, kind.right) +
+                    ": not marked synced");
   }
 }
 
@@ -176,7 +182,8 @@ std::vector<std::string> differencesFromPublished(CoreRig& rig) {
       if (it == stored.end()) {
         out.push_back(spec.table + " " + id + ": published but not stored as visible");
       } else if (it->second != record) {
-        out.push_back(spec.table + " " + id + ": published " + record.dump() + ", stored " + it->second.dump());
+        out.push_back(spec.table + " " + id + ": published " + record.dump() + ", stored " +
+                      it->second.dump());
       }
     }
     for (const auto& [id, record] : stored) {
@@ -188,7 +195,8 @@ std::vector<std::string> differencesFromPublished(CoreRig& rig) {
     std::set<Pair> stored;
     std::set<std::string> rights = visible[kind.store];
     for (const auto& row : localRows(rig, kind.table, userId)) {
-      if (rights.count(textOf(row, kind.right))) stored.insert({textOf(row, kind.left), textOf(row, kind.right)});
+      if (rights.count(textOf(row, kind.right)))
+        stored.insert({textOf(row, kind.left), textOf(row, kind.right)});
     }
     std::set<Pair> published;
     json state = storeState(rig, kind.store);
@@ -196,8 +204,8 @@ std::vector<std::string> differencesFromPublished(CoreRig& rig) {
       for (const auto& right : ids) published.insert({left, right.get<std::string>()});
     }
     if (stored != published) {
-      out.push_back(kind.mapName + ": published " + std::to_string(published.size()) +
-                    " links, " + std::to_string(stored.size()) + " stored");
+      out.push_back(kind.mapName + ": published " + std::to_string(published.size()) + " links, " +
+                    std::to_string(stored.size()) + " stored");
     }
   }
   return out;
@@ -209,7 +217,8 @@ json visibleSummary(CoreRig& rig) {
     std::vector<json> rows;
     json state = storeState(rig, spec.table);
     for (const auto& record : state[spec.table]) {
-      rows.push_back(json::array({idOf(record), recordVersion(record), fieldOf(record, spec.fields[0])}));
+      rows.push_back(json::array({idOf(record), recordVersion(record),
+                                  fieldOf(record, spec.fields[0])}));
     }
     std::sort(rows.begin(), rows.end());
     summary[spec.table] = rows;

@@ -21,9 +21,10 @@ Result<HttpResponse> FaultTransport::send(const HttpRequest& request) {
     }
     if (failNow) return fail(ErrorCode::kOffline, "Couldn't connect to server (injected)");
     if (refuseTest_ && refuseTest_(request)) {
-      return HttpResponse{refuseStatus_,
-                          {{"content-type", "application/json"}},
-                          R"json({"code":"P0001","message":"Refused (injected)","details":null,"hint":null})json"};
+      return HttpResponse{
+          refuseStatus_,
+          {{"content-type", "application/json"}},
+          R"json({"code":"P0001","message":"Refused (injected)","details":null,"hint":null})json"};
     }
     loseAnswer = loseTest_ && loseTest_(request);
     if (!loseAnswer && drawn(loseRate_)) {

@@ -50,9 +50,7 @@ CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir,
   });
 }
 
-CoreRig::~CoreRig() {
-  pool.join();
-}
+CoreRig::~CoreRig() { pool.join(); }
 
 std::string CoreRig::signUpNewUser(const std::string& email) {
   AuthResult result = run(backend.auth().signUp(email, "correct horse 1", ""));

@@ -3,8 +3,8 @@
 // Runs on the start thread, which becomes the GTK main loop or waits for stop signals.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 

@@ -30,7 +30,8 @@ void requireColumn(const TableDef& table, std::string_view name) {
 }
 
 void requireKnownColumns(const TableDef& table, const Predicate& predicate) {
-  if (predicate.kind == Predicate::Kind::Condition) requireColumn(table, predicate.condition.column);
+  if (predicate.kind == Predicate::Kind::Condition)
+    requireColumn(table, predicate.condition.column);
   for (const auto& child : predicate.children) requireKnownColumns(table, child);
 }
 

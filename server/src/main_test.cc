@@ -40,9 +40,8 @@ Child spawnServer(const std::vector<std::string>& args, const std::vector<std::s
   argv.push_back(nullptr);
   envp.push_back(nullptr);
   Child child;
-  EXPECT_EQ(posix_spawn(&child.pid, QUILL_SERVER_BINARY, &actions, nullptr, argv.data(),
-                        envp.data()),
-            0);
+  EXPECT_EQ(
+      posix_spawn(&child.pid, QUILL_SERVER_BINARY, &actions, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   child.out = ::fdopen(fds[0], "r");
@@ -59,9 +58,9 @@ int stopAndWait(const Child& child) {
 
 TEST(ExecutableTest, ServesFromEnvironmentSettingsAndStopsOnSigterm) {
   TempDir dir;
-  const Child child = spawnServer({}, {"QUILL_LISTEN=127.0.0.1:0",
-                                       "QUILL_DATA_DIR=" + dir.path().string(),
-                                       "QUILL_AUTO_CONFIRM=1"});
+  const Child child =
+      spawnServer({}, {"QUILL_LISTEN=127.0.0.1:0", "QUILL_DATA_DIR=" + dir.path().string(),
+                       "QUILL_AUTO_CONFIRM=1"});
   char line[256] = {};
   ASSERT_NE(std::fgets(line, sizeof line, child.out), nullptr);
   const std::string listening(line);

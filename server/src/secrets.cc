@@ -56,7 +56,8 @@ std::string loadOrCreateSecretFile(const std::filesystem::path& file) {
   if (std::filesystem::exists(file)) {
     keepPrivate(file);
     std::string secret = readTrimmed(file);
-    if (secret.size() < 32) throw std::runtime_error(file.string() + " holds a secret that is too short");
+    if (secret.size() < 32)
+      throw std::runtime_error(file.string() + " holds a secret that is too short");
     return secret;
   }
   const std::string secret = randomHexToken(32);
@@ -72,8 +73,11 @@ std::string loadOrCreateAnonKey(const std::filesystem::path& file, const std::st
     if (claims && claims->value("role", "") == "anon") return stored;
   }
   const int64_t now = nowSeconds();
-  const std::string key = signJwt({{"iss", "quill-marke-server"}, {"ref", "quillmarke"},
-                                   {"role", "anon"}, {"iat", now}, {"exp", now + kAnonKeySeconds}},
+  const std::string key = signJwt({{"iss", "quill-marke-server"},
+                                   {"ref", "quillmarke"},
+                                   {"role", "anon"},
+                                   {"iat", now},
+                                   {"exp", now + kAnonKeySeconds}},
                                   secret);
   writePrivate(file, key + "\n");
   return key;

@@ -119,17 +119,19 @@ Server::~Server() { stop(); }
 void Server::start() {
   Impl& s = *impl_;
   if (s.running) return;
-  const auto& dir = s.config.dataDir.empty() ? std::filesystem::path("quill-data") : s.config.dataDir;
+  const auto& dir = s.config.dataDir.empty() ? std::filesystem::path("quill-data")
+                                             : s.config.dataDir;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) throw std::runtime_error("cannot create data folder " + dir.string() + ": " + ec.message());
+  if (ec)
+    throw std::runtime_error("cannot create data folder " + dir.string() + ": " + ec.message());
   ::chmod(dir.c_str(), 0700);
   s.keys.jwtSecret = s.config.jwtSecret.empty() ? loadOrCreateSecretFile(dir / "jwt-secret")
                                                 : s.config.jwtSecret;
   s.keys.anonKey = loadOrCreateAnonKey(dir / "anon-key", s.keys.jwtSecret);
   if (s.config.database.empty()) {
-    const auto access =
-        s.config.sqliteSharedAccess ? SqliteAccess::Shared : SqliteAccess::Exclusive;
+    const auto access = s.config.sqliteSharedAccess ? SqliteAccess::Shared
+                                                    : SqliteAccess::Exclusive;
     s.storage = std::make_unique<ObservedStorage>(
         openSqliteStorage(dir / "quill.db", s.config.threads, access), s.changes);
   } else {
@@ -166,7 +168,8 @@ void Server::start() {
   if (s.config.logRequests) options.log = logLine;
   options.upgrade = [&s](const Request& r) -> UpgradeResult {
     if (!underPrefix(r.path, kRealtimePrefix)) {
-      return tl::unexpected(Response::json(404, {{"message", "no route matched with those values"}}));
+      return tl::unexpected(Response::json(404,
+                                           {{"message", "no route matched with those values"}}));
     }
     return s.realtime->upgrade(r, std::string_view(r.path).substr(kRealtimePrefix.size()));
   };
@@ -175,8 +178,8 @@ void Server::start() {
   s.rest = std::make_unique<RestService>(*s.storage, s.keys, loadSecretBox(dir));
   s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
   s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails, s.objects.get());
-  s.realtime = std::make_unique<RealtimeService>(s.keys, s.changes, *s.storage, s.fanout.get(),
-                                                 logLine);
+  s.realtime =
+      std::make_unique<RealtimeService>(s.keys, s.changes, *s.storage, s.fanout.get(), logLine);
   s.auth = std::make_unique<AuthService>(
       *s.storage, s.keys,
       authOptionsOf(s.config, dir, s.config.publicUrl.empty() ? url() : s.config.publicUrl,

@@ -51,9 +51,9 @@ TEST_F(ServerLifecycleTest, TakenPortIsAClearError) {
 }
 
 TEST_F(ServerLifecycleTest, PreflightAllowsTheClientHeaders) {
-  const auto reply = httpRequest("OPTIONS", url("/rest/v1/notes"),
-                                 {"Origin: http://localhost:5173",
-                                  "Access-Control-Request-Method: POST"});
+  const auto reply =
+      httpRequest("OPTIONS", url("/rest/v1/notes"),
+                  {"Origin: http://localhost:5173", "Access-Control-Request-Method: POST"});
   EXPECT_EQ(reply.status, 204);
   EXPECT_EQ(reply.header("access-control-allow-origin"), "*");
   EXPECT_NE(reply.header("access-control-allow-headers").find("prefer"), std::string::npos);
@@ -78,7 +78,8 @@ TEST_F(ServerLifecycleTest, KeepAliveServesSeveralRequestsOnOneConnection) {
 TEST_F(ServerLifecycleTest, StopLetsARequestInFlightFinish) {
   // A sign-up spends ~200 ms hashing; stop() is called while it runs.
   auto signup = std::async(std::launch::async, [&] {
-    return auth("POST", "/signup", {{"email", "late@example.com"}, {"password", "secret-password"}});
+    return auth("POST", "/signup",
+                {{"email", "late@example.com"}, {"password", "secret-password"}});
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   server_->stop();

@@ -42,14 +42,11 @@ enum class ErrorCode {
 // Wire names, in the order of ErrorCode.
 inline constexpr std::array<std::string_view, 22> kErrorCodes = {
     "invalid_args", "unknown_method", "forbidden", "not_authenticated", "not_found", "backend",
-    "offline",      "conflict",       "db",                "db_open",   "db_newer",
-    "constraint",   "bad_key",        "bad_record",        "no_table",  "no_index",
-    "session",      "usage",          "invalid_path",      "corrupt_pack", "compress",
-    "internal"};
+    "offline",      "conflict",       "db",        "db_open",           "db_newer",  "constraint",
+    "bad_key",      "bad_record",     "no_table",  "no_index",          "session",   "usage",
+    "invalid_path", "corrupt_pack",   "compress",  "internal"};
 
-inline std::string_view codeName(ErrorCode code) {
-  return kErrorCodes[static_cast<size_t>(code)];
-}
+inline std::string_view codeName(ErrorCode code) { return kErrorCodes[static_cast<size_t>(code)]; }
 
 inline std::ostream& operator<<(std::ostream& out, ErrorCode code) { return out << codeName(code); }
 

@@ -28,18 +28,18 @@ class LocalDb {
   static Result<std::unique_ptr<LocalDb>> open(const std::filesystem::path& file);
   ~LocalDb();
 
-  int version() const;                          // the schema version of the open file (18)
+  int version() const;                                  // the schema version of the open file (18)
   static const std::vector<std::string>& tableNames();  // the 35 tables in declaration order
 
   // Keyed record operations. `key` is the record's `id` (text or number) or, for `++id` tables,
-  // an integer. Every call is atomic; storage failures come back as Error{ErrorCode::kDb, message}, an
-  // undeclared table as "no_table", a missing or invalid key as "bad_key", a record that is not
+  // an integer. Every call is atomic; storage failures come back as Error{ErrorCode::kDb, message},
+  // an undeclared table as "no_table", a missing or invalid key as "bad_key", a record that is not
   // a JSON object as "bad_record".
   Result<std::optional<json>> get(std::string_view table, const json& key);
   // Fails with code "constraint" when the key exists. For `++id` tables the record's `id` is
   // assigned (never reused, even after clear) and returned; otherwise the record's `id`.
   Result<json> add(std::string_view table, json record);
-  Result<void> put(std::string_view table, const json& record);        // insert or replace
+  Result<void> put(std::string_view table, const json& record);  // insert or replace
   // Merges the top-level fields of `changes` into the stored record; returns false (and changes
   // nothing) when absent. Changing the record's `id` fails with "bad_key".
   Result<bool> update(std::string_view table, const json& key, const json& changes);

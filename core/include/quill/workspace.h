@@ -18,7 +18,8 @@ struct WorkspaceConfig {
   std::filesystem::path dataDir;  // holds the local database file and the session file
   std::string backendUrl;         // e.g. "http://127.0.0.1:54321"
   std::string anonKey;            // the backend's anonymous key (a JWT)
-  std::string platform = "desktop";  // "desktop" or "web" (sent as X-Client-Info "quillmark-<platform>")
+  std::string platform =
+      "desktop";  // "desktop" or "web" (sent as X-Client-Info "quillmark-<platform>")
 };
 
 class Workspace {

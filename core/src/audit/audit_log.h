@@ -20,9 +20,9 @@ struct AuditChange {
   std::string action;      // "create", "update" or "delete"
   std::string entityType;  // "note" or "task"
   std::string entityId;
-  json oldValues;          // null when absent
-  json newValues;          // null when absent
-  json metadata;           // null: an empty object
+  json oldValues;  // null when absent
+  json newValues;  // null when absent
+  json metadata;   // null: an empty object
 };
 
 // `values` with sensitive keys masked at every depth and "content"/"content_blocks" bodies

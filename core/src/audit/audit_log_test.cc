@@ -40,8 +40,9 @@ TEST(AuditLogTest, AnEntryMadeOfflineReachesTheBackendLater) {
   std::string userId = rig.signUpNewUser("audrey@example.com");
   rig.faults.setOffline(true);
   rig.run(rig.backend.checkConnectivity());
-  std::string id = rig.run(rig.notes.addNote({{"title", "Secrète"}, {"content", "corps"}},
-                                             std::nullopt, false))->at("id");
+  std::string id =
+      rig.run(rig.notes.addNote({{"title", "Secrète"}, {"content", "corps"}}, std::nullopt, false))
+          ->at("id");
   ASSERT_TRUE(rig.run(rig.notes.updateNote(id, {{"title", "Changée"}}, false)));
   EXPECT_EQ(rig.queued("audit_log").size(), 2u);
   rig.faults.setOffline(false);

@@ -29,7 +29,9 @@ bool refreshTokenRefused(const BackendError& error) {
 }
 
 json signUpBody(const std::string& email, const std::string& password, const json& challenge) {
-  json body = {{"email", email}, {"password", password}, {"data", json::object()},
+  json body = {{"email", email},
+               {"password", password},
+               {"data", json::object()},
                {"gotrue_meta_security", json::object()}};
   body.update(challenge);
   return body;
@@ -76,7 +78,9 @@ bool AuthClient::restoreSession() {
 
 std::string AuthClient::currentUserId() const { return session_ ? session_->userId() : ""; }
 
-void AuthClient::onAuthStateChange(AuthListener listener) { listeners_.push_back(std::move(listener)); }
+void AuthClient::onAuthStateChange(AuthListener listener) {
+  listeners_.push_back(std::move(listener));
+}
 
 void AuthClient::emit(const std::string& event) {
   for (const auto& listener : listeners_) listener(event, session_);
@@ -111,8 +115,8 @@ bool AuthClient::nearExpiry() const {
   return session_ && session_->expiresAt - client_.clock().unixSeconds() <= kRefreshMarginSeconds;
 }
 
-asio::awaitable<AuthClient::Reply> AuthClient::call(std::string method, std::string path,
-                                                     json body, std::string bearer) {
+asio::awaitable<AuthClient::Reply> AuthClient::call(std::string method, std::string path, json body,
+                                                    std::string bearer) {
   HttpRequest request{std::move(method), client_.authRoot() + path, {}, ""};
   if (!body.is_null()) {
     request.body = body.dump();
@@ -152,8 +156,7 @@ asio::awaitable<AuthResult> AuthClient::signUp(std::string email, std::string pa
 
 asio::awaitable<AuthResult> AuthClient::signInWithPassword(std::string email,
                                                            std::string password) {
-  json body = {{"email", email}, {"password", password},
-               {"gotrue_meta_security", json::object()}};
+  json body = {{"email", email}, {"password", password}, {"gotrue_meta_security", json::object()}};
   Reply reply = co_await call("POST", "/token?grant_type=password", std::move(body));
   if (reply.error) co_return failedAuth(*reply.error);
   auto session = sessionFromBody(reply.body, client_.clock().unixSeconds());
@@ -168,8 +171,8 @@ asio::awaitable<AuthResult> AuthClient::exchangeCodeForSession(std::string authC
     co_return failedAuth(BackendError{"PKCE code verifier not found in storage",
                                       "pkce_code_verifier_not_found", "", "", 400});
   }
-  Reply reply = co_await call("POST", "/token?grant_type=pkce",
-                              codeExchangeBody(authCode, *verifier));
+  Reply reply =
+      co_await call("POST", "/token?grant_type=pkce", codeExchangeBody(authCode, *verifier));
   if (!reply.error || !reply.error->unreachable()) forgetCodeVerifier();
   if (reply.error) co_return failedAuth(*reply.error);
   auto session = sessionFromBody(reply.body, client_.clock().unixSeconds());
@@ -186,7 +189,8 @@ asio::awaitable<AuthResult> AuthClient::refreshSession() {
     if (lastRefresh_) co_return *lastRefresh_;
   }
   auto executor = co_await asio::this_coro::executor;
-  refreshDone_ = std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
+  refreshDone_ =
+      std::make_shared<asio::steady_timer>(executor, asio::steady_timer::time_point::max());
   AuthResult result = co_await refreshOnce();
   lastRefresh_ = result;
   auto done = std::move(refreshDone_);
@@ -219,9 +223,7 @@ asio::awaitable<std::optional<BackendError>> AuthClient::signOut() {
   co_return error;
 }
 
-asio::awaitable<UserResult> AuthClient::getUser() {
-  co_return co_await userCall("GET", json());
-}
+asio::awaitable<UserResult> AuthClient::getUser() { co_return co_await userCall("GET", json()); }
 
 asio::awaitable<UserResult> AuthClient::updateUser(json attributes) {
   co_return co_await userCall("PUT", std::move(attributes));

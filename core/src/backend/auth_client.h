@@ -1,8 +1,8 @@
 // AuthClient speaks the backend's /auth/v1: sign-up (PKCE: the confirmation link hands back a
 // code), the code exchange, password sign-in, token refresh (shortly before expiry, and when a
-// request finds the token expired), sign-out, get and change user, resend. It owns the session, keeps it in
-// the session store so a restart stays signed in, and announces "SIGNED_IN", "SIGNED_OUT",
-// "TOKEN_REFRESHED", "USER_UPDATED" to its listeners. Event loop only.
+// request finds the token expired), sign-out, get and change user, resend. It owns the session,
+// keeps it in the session store so a restart stays signed in, and announces "SIGNED_IN",
+// "SIGNED_OUT", "TOKEN_REFRESHED", "USER_UPDATED" to its listeners. Event loop only.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>

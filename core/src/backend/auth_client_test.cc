@@ -55,7 +55,8 @@ TEST_F(AuthClientTest, SignsUpSignsInAndKeepsTheSessionInAnOwnerOnlyFile) {
   ASSERT_EQ(::stat((dir.path() / "session.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
   EXPECT_EQ(SessionStore(dir.path()).load()->userId(), userId);
-  EXPECT_FALSE(rig.core.sessionStore.loadCodeVerifier()) << "confirmed at once: no code to wait for";
+  EXPECT_FALSE(rig.core.sessionStore.loadCodeVerifier())
+      << "confirmed at once: no code to wait for";
 
   UserResult user = rig.run(auth.getUser());
   ASSERT_FALSE(user.error);
@@ -124,7 +125,10 @@ class AuthCodeExchangeTest : public ::testing::Test {
     mail << in.rdbuf();
     const std::string text = mail.str();
     const size_t start = text.find("http://");
-    HttpRequest follow{"GET", text.substr(start, text.find_first_of("\r\n", start) - start), {}, ""};
+    HttpRequest follow{"GET",
+                       text.substr(start, text.find_first_of("\r\n", start) - start),
+                       {},
+                       ""};
     auto answer = rig.curl->send(follow);
     const std::string location = answer ? answer->header("location") : "";
     const std::string prefix = std::string(kCallback) + "?code=";

@@ -57,7 +57,9 @@ BackendClient::BackendClient(BackendConfig config, HttpTransport& transport,
 
 BackendClient::~BackendClient() = default;
 
-PostgrestQuery BackendClient::from(std::string table) { return PostgrestQuery(this, std::move(table)); }
+PostgrestQuery BackendClient::from(std::string table) {
+  return PostgrestQuery(this, std::move(table));
+}
 
 boost::asio::awaitable<BackendResult> BackendClient::rpc(const std::string& function, json args) {
   HttpRequest request{"POST", restRoot() + "/rpc/" + function, {}, args.dump()};

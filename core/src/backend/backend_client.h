@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "backend/backend_result.h"
+#include "backend/postgrest_query.h"
 #include "env/clock.h"
 #include "env/http_transport.h"
-#include "backend/postgrest_query.h"
 
 namespace quill {
 
@@ -22,8 +22,8 @@ class AuthClient;
 class SessionStore;
 
 struct BackendConfig {
-  std::string url;       // "http://127.0.0.1:54321", no trailing slash needed
-  std::string anonKey;   // the anonymous key (a JWT)
+  std::string url;      // "http://127.0.0.1:54321", no trailing slash needed
+  std::string anonKey;  // the anonymous key (a JWT)
   std::string platform = "desktop";
 };
 

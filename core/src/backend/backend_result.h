@@ -12,10 +12,10 @@ namespace quill {
 
 struct BackendError {
   std::string message;
-  std::string code;     // PostgREST / auth error code ("PGRST116", "23505", "invalid_credentials")
+  std::string code;  // PostgREST / auth error code ("PGRST116", "23505", "invalid_credentials")
   std::string details;
   std::string hint;
-  int status = 0;       // HTTP status; 0 when the backend could not be reached
+  int status = 0;  // HTTP status; 0 when the backend could not be reached
 
   bool unreachable() const { return status == 0; }
 };

@@ -33,8 +33,9 @@ asio::awaitable<R> runBlocking(asio::thread_pool& pool, std::function<R()> work)
       guard.reset();
     });
   };
-  return asio::async_initiate<const asio::use_awaitable_t<>&, void(R)>(
-      initiate, asio::use_awaitable, std::move(work));
+  return asio::async_initiate<const asio::use_awaitable_t<>&, void(R)>(initiate,
+                                                                       asio::use_awaitable,
+                                                                       std::move(work));
 }
 
 }  // namespace quill

@@ -80,9 +80,8 @@ std::optional<T> withinDeadline(std::chrono::milliseconds deadline, std::functio
 
 GVariant* callBus(GDBusConnection* bus, const char* method, GVariant* args, const char* type) {
   return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                     "org.freedesktop.DBus", method, args,
-                                     G_VARIANT_TYPE(type), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-                                     nullptr);
+                                     "org.freedesktop.DBus", method, args, G_VARIANT_TYPE(type),
+                                     G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
 }
 
 bool secretServiceOwned(GDBusConnection* bus) {

@@ -49,7 +49,8 @@ std::string quotedColumns(const json& rows) {
   for (const auto& row : rows) {
     if (!row.is_object()) continue;
     for (const auto& item : row.items()) {
-      if (std::find(names.begin(), names.end(), item.key()) == names.end()) names.push_back(item.key());
+      if (std::find(names.begin(), names.end(), item.key()) == names.end())
+        names.push_back(item.key());
     }
   }
   std::string out;
@@ -125,19 +126,33 @@ PostgrestQuery& PostgrestQuery::filter(const std::string& column, const std::str
   return *this;
 }
 
-PostgrestQuery& PostgrestQuery::eq(const std::string& c, const json& v) { return filter(c, "eq", v); }
-PostgrestQuery& PostgrestQuery::neq(const std::string& c, const json& v) { return filter(c, "neq", v); }
-PostgrestQuery& PostgrestQuery::gt(const std::string& c, const json& v) { return filter(c, "gt", v); }
-PostgrestQuery& PostgrestQuery::gte(const std::string& c, const json& v) { return filter(c, "gte", v); }
-PostgrestQuery& PostgrestQuery::lt(const std::string& c, const json& v) { return filter(c, "lt", v); }
-PostgrestQuery& PostgrestQuery::lte(const std::string& c, const json& v) { return filter(c, "lte", v); }
+PostgrestQuery& PostgrestQuery::eq(const std::string& c, const json& v) {
+  return filter(c, "eq", v);
+}
+PostgrestQuery& PostgrestQuery::neq(const std::string& c, const json& v) {
+  return filter(c, "neq", v);
+}
+PostgrestQuery& PostgrestQuery::gt(const std::string& c, const json& v) {
+  return filter(c, "gt", v);
+}
+PostgrestQuery& PostgrestQuery::gte(const std::string& c, const json& v) {
+  return filter(c, "gte", v);
+}
+PostgrestQuery& PostgrestQuery::lt(const std::string& c, const json& v) {
+  return filter(c, "lt", v);
+}
+PostgrestQuery& PostgrestQuery::lte(const std::string& c, const json& v) {
+  return filter(c, "lte", v);
+}
 PostgrestQuery& PostgrestQuery::like(const std::string& c, const std::string& p) {
   return filter(c, "like", p);
 }
 PostgrestQuery& PostgrestQuery::ilike(const std::string& c, const std::string& p) {
   return filter(c, "ilike", p);
 }
-PostgrestQuery& PostgrestQuery::is(const std::string& c, const json& v) { return filter(c, "is", v); }
+PostgrestQuery& PostgrestQuery::is(const std::string& c, const json& v) {
+  return filter(c, "is", v);
+}
 
 PostgrestQuery& PostgrestQuery::in(const std::string& column, const std::vector<json>& values) {
   std::string list;

@@ -29,35 +29,53 @@ struct BuildCase {
 TEST(PostgrestQueryTest, BuildsRequestsAsTheJsClientDoes) {
   const BuildCase cases[] = {
       {"select with filter and order",
-       [](PostgrestQuery& q) { q.select("id, title").eq("title", "a b").order("updated_at", {false, {}}); },
-       "GET", "R/notes?select=id%2Ctitle&title=eq.a+b&order=updated_at.desc", "<absent>", "<absent>"},
-      {"single row",
-       [](PostgrestQuery& q) { q.select("*").eq("id", "x:1").single(); },
-       "GET", "R/notes?select=*&id=eq.x%3A1", "<absent>", "application/vnd.pgrst.object+json"},
+       [](PostgrestQuery& q) {
+         q.select("id, title").eq("title", "a b").order("updated_at", {false, {}});
+       },
+       "GET", "R/notes?select=id%2Ctitle&title=eq.a+b&order=updated_at.desc", "<absent>",
+       "<absent>"},
+      {"single row", [](PostgrestQuery& q) { q.select("*").eq("id", "x:1").single(); }, "GET",
+       "R/notes?select=*&id=eq.x%3A1", "<absent>", "application/vnd.pgrst.object+json"},
       {"is null, in with a quoted element, two orders",
        [](PostgrestQuery& q) {
-         q.select().is("deleted_at", nullptr).in("id", {json(1), json("a,b")}).order("a").order("b", {true, true});
+         q.select()
+             .is("deleted_at", nullptr)
+             .in("id", {json(1), json("a,b")})
+             .order("a")
+             .order("b", {true, true});
        },
-       "GET", "R/notes?select=*&deleted_at=is.null&id=in.%281%2C%22a%2Cb%22%29&order=a.asc%2Cb.asc.nullsfirst",
+       "GET",
+       "R/"
+       "notes?select=*&deleted_at=is.null&id=in.%281%2C%22a%2Cb%22%29&order=a.asc%2Cb.asc."
+       "nullsfirst",
        "<absent>", "<absent>"},
       {"count and range",
-       [](PostgrestQuery& q) { q.select("*", {CountMode::kExact, false}).range(20, 29); },
+       [](PostgrestQuery& q) {
+         q.select("*", {CountMode::kExact, false}).range(20, 29);
+       },
        "GET", "R/notes?select=*&offset=20&limit=10", "count=exact", "<absent>"},
       {"insert returning the row",
-       [](PostgrestQuery& q) { q.insert({{"id", "n1"}}).select().single(); },
+       [](PostgrestQuery& q) {
+         q.insert({{"id", "n1"}}).select().single();
+       },
        "POST", "R/notes?select=*", "return=representation", "application/vnd.pgrst.object+json"},
       {"bulk insert lists the columns",
-       [](PostgrestQuery& q) { q.insert(json::array({{{"a", 1}}, {{"b", 2}}})); },
+       [](PostgrestQuery& q) {
+         q.insert(json::array({{{"a", 1}}, {{"b", 2}}}));
+       },
        "POST", "R/notes?columns=%22a%22%2C%22b%22", "<absent>", "<absent>"},
       {"upsert on a conflict column",
-       [](PostgrestQuery& q) { q.upsert({{"id", "n1"}}, {"id", false}); },
+       [](PostgrestQuery& q) {
+         q.upsert({{"id", "n1"}}, {"id", false});
+       },
        "POST", "R/notes?on_conflict=id", "resolution=merge-duplicates", "<absent>"},
       {"update with filter",
-       [](PostgrestQuery& q) { q.update({{"deleted_at", "2026-01-01T00:00:00.000Z"}}).eq("id", "n1"); },
+       [](PostgrestQuery& q) {
+         q.update({{"deleted_at", "2026-01-01T00:00:00.000Z"}}).eq("id", "n1");
+       },
        "PATCH", "R/notes?id=eq.n1", "<absent>", "<absent>"},
-      {"delete with ilike",
-       [](PostgrestQuery& q) { q.del().ilike("title", "%ana%"); },
-       "DELETE", "R/notes?title=ilike.%25ana%25", "<absent>", "<absent>"},
+      {"delete with ilike", [](PostgrestQuery& q) { q.del().ilike("title", "%ana%"); }, "DELETE",
+       "R/notes?title=ilike.%25ana%25", "<absent>", "<absent>"},
   };
   for (const auto& c : cases) {
     PostgrestQuery query(nullptr, "notes");
@@ -86,7 +104,10 @@ TEST(PostgrestQueryTest, ReadsAnswersIntoDataErrorAndCount) {
   EXPECT_EQ(counted.data, json::parse(R"([{"id":"a"}])"));
   EXPECT_EQ(counted.count, 57);
 
-  HttpResponse refused{406, {}, R"({"code":"PGRST116","message":"Cannot coerce","details":"The result contains 0 rows","hint":null})"};
+  HttpResponse refused{
+      406,
+      {},
+      R"({"code":"PGRST116","message":"Cannot coerce","details":"The result contains 0 rows","hint":null})"};
   BackendResult single = readPostgrestResponse(refused, false);
   ASSERT_TRUE(single.error);
   EXPECT_EQ(single.error->code, "PGRST116");

@@ -17,13 +17,9 @@ const SecretSlot kVerifierSlot{"code-verifier", "Quillmarke sign-up code verifie
 
 }  // namespace
 
-std::string Session::userId() const {
-  return user.is_object() ? user.value("id", "") : "";
-}
+std::string Session::userId() const { return user.is_object() ? user.value("id", "") : ""; }
 
-json Session::publicView() const {
-  return {{"user", user}, {"expires_at", expiresAt}};
-}
+json Session::publicView() const { return {{"user", user}, {"expires_at", expiresAt}}; }
 
 std::optional<Session> sessionFromBody(const json& body, int64_t nowSeconds) {
   if (!body.is_object() || !truthy(body, "access_token") || !truthy(body, "refresh_token") ||
@@ -67,9 +63,7 @@ Result<void> SessionStore::save(const Session& session) {
 
 Result<void> SessionStore::remove() { return secrets_.erase(kSessionSlot); }
 
-std::optional<std::string> SessionStore::loadCodeVerifier() {
-  return secrets_.read(kVerifierSlot);
-}
+std::optional<std::string> SessionStore::loadCodeVerifier() { return secrets_.read(kVerifierSlot); }
 
 Result<void> SessionStore::saveCodeVerifier(const std::string& verifier) {
   return secrets_.write(kVerifierSlot, verifier);

@@ -7,9 +7,8 @@ namespace quill {
 namespace asio = boost::asio;
 
 void registerAppMethods(MethodTable& table, BackendClient& backend, std::string platform) {
-  table.bind("app.version", "The core's version", {}, [](Args) -> asio::awaitable<Result<json>> {
-    co_return json("0.2.0");
-  });
+  table.bind("app.version", "The core's version", {},
+             [](Args) -> asio::awaitable<Result<json>> { co_return json("0.2.0"); });
   table.bind("app.platform", "\"desktop\" or \"web\"", {},
              [platform](Args) -> asio::awaitable<Result<json>> { co_return json(platform); });
   table.bind("app.isOnline", "Whether the backend answered last time", {},

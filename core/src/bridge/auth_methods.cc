@@ -32,15 +32,14 @@ void registerAuthMethods(MethodTable& table, BackendClient& backend) {
              });
   table.bind("auth.exchangeCodeForSession",
              "Trades the code of a confirmation link for a session (signed in)",
-             {arg("authCode", ArgType::kString)},
-             [&auth](Args a) -> asio::awaitable<Result<json>> {
+             {arg("authCode", ArgType::kString)}, [&auth](Args a) -> asio::awaitable<Result<json>> {
                co_return authReply(co_await auth.exchangeCodeForSession(a.text("authCode")));
              });
   table.bind("auth.signInWithPassword", "Signs in with e-mail and password",
              {arg("email", ArgType::kString), arg("password", ArgType::kString)},
              [&auth](Args a) -> asio::awaitable<Result<json>> {
-               co_return authReply(
-                   co_await auth.signInWithPassword(a.text("email"), a.text("password")));
+               co_return authReply(co_await auth.signInWithPassword(a.text("email"),
+                                                                    a.text("password")));
              });
   table.bind("auth.signOut", "Ends the session here whatever the backend answers", {},
              [&auth](Args) -> asio::awaitable<Result<json>> {

@@ -132,7 +132,9 @@ json MethodTable::describe() const {
   for (const auto& [name, method] : methods_) {
     json args = json::array();
     for (const auto& spec : method.args) {
-      json entry = {{"name", spec.name}, {"type", typeName(spec.type)}, {"required", spec.required}};
+      json entry = {{"name", spec.name},
+                    {"type", typeName(spec.type)},
+                    {"required", spec.required}};
       if (!spec.fallback.is_null()) entry["default"] = spec.fallback;
       args.push_back(std::move(entry));
     }

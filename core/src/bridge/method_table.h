@@ -54,8 +54,7 @@ class MethodTable {
  public:
   using Handler = std::function<boost::asio::awaitable<Result<json>>(Args args)>;
 
-  void bind(std::string name, std::string description, std::vector<ArgSpec> args,
-            Handler handler);
+  void bind(std::string name, std::string description, std::vector<ArgSpec> args, Handler handler);
   void declareEvent(std::string name, std::string description);
   // The reply for one call; unknown names answer code "unknown_method".
   boost::asio::awaitable<json> call(std::string name, json args) const;

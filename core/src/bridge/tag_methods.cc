@@ -29,7 +29,8 @@ void registerTagMethods(MethodTable& table, TagStore& tags) {
                co_await tags.fetchTags();
                co_return json();
              });
-  table.bind("tags.addTag", "Creates a tag {name, description?, color?, icon?, is_favorite?}; its id",
+  table.bind("tags.addTag",
+             "Creates a tag {name, description?, color?, icon?, is_favorite?}; its id",
              {arg("tag", ArgType::kObject)}, [&tags](Args a) -> asio::awaitable<Result<json>> {
                co_return valueOf(co_await tags.addTag(a.value("tag")));
              });
@@ -63,20 +64,19 @@ void registerTagMethods(MethodTable& table, TagStore& tags) {
                co_await tags.removeTaskTag(a.text("taskId"), a.text("tagId"));
                co_return json();
              });
-  table.bind("tags.setNoteTags", "Makes a note's tags exactly this list",
-             {noteId(), arg("tagIds", ArgType::kArray)},
-             [&tags](Args a) -> asio::awaitable<Result<json>> {
-               co_return valueOf(
-                   co_await tags.setNoteTags(a.text("noteId"), textList(a.value("tagIds"))));
-             });
-  table.bind("tags.setTaskTags", "Makes a task's tags exactly this list",
-             {taskId(), arg("tagIds", ArgType::kArray)},
-             [&tags](Args a) -> asio::awaitable<Result<json>> {
-               co_return valueOf(
-                   co_await tags.setTaskTags(a.text("taskId"), textList(a.value("tagIds"))));
-             });
+  table.bind(
+      "tags.setNoteTags", "Makes a note's tags exactly this list",
+      {noteId(), arg("tagIds", ArgType::kArray)}, [&tags](Args a) -> asio::awaitable<Result<json>> {
+        co_return valueOf(co_await tags.setNoteTags(a.text("noteId"), textList(a.value("tagIds"))));
+      });
+  table.bind(
+      "tags.setTaskTags", "Makes a task's tags exactly this list",
+      {taskId(), arg("tagIds", ArgType::kArray)}, [&tags](Args a) -> asio::awaitable<Result<json>> {
+        co_return valueOf(co_await tags.setTaskTags(a.text("taskId"), textList(a.value("tagIds"))));
+      });
   table.bind("tags.getOrCreateTag", "The id of the tag with this name, created when missing",
-             {arg("name", ArgType::kString), optionalArg("color", ArgType::kString, kDefaultTagColor)},
+             {arg("name", ArgType::kString),
+              optionalArg("color", ArgType::kString, kDefaultTagColor)},
              [&tags](Args a) -> asio::awaitable<Result<json>> {
                co_return valueOf(co_await tags.getOrCreateTag(a.text("name"), a.text("color")));
              });
@@ -101,7 +101,8 @@ void registerTagMethods(MethodTable& table, TagStore& tags) {
   table.bind("tags.getPopularTags", "Most used tags first",
              {optionalArg("limit", ArgType::kInteger, 10)},
              [&tags](Args a) -> asio::awaitable<Result<json>> {
-               co_return tags.getPopularTags(static_cast<size_t>(std::max<int64_t>(0, a.integer("limit"))));
+               co_return tags.getPopularTags(
+                   static_cast<size_t>(std::max<int64_t>(0, a.integer("limit"))));
              });
   table.bind("tags.searchTags", "Tags whose name or description contains the text",
              {arg("text", ArgType::kString)}, [&tags](Args a) -> asio::awaitable<Result<json>> {

@@ -16,8 +16,13 @@ namespace asio = boost::asio;
 namespace {
 
 RecordStoreSpec folderSpec() {
-  return {"folders", "folder", FolderStore::kTable, FolderStore::kTable, "Folder not found",
-          folderFromBackend, [](PostgrestQuery& query) {
+  return {"folders",
+          "folder",
+          FolderStore::kTable,
+          FolderStore::kTable,
+          "Folder not found",
+          folderFromBackend,
+          [](PostgrestQuery& query) {
             query.is("deleted_at", nullptr).order("created_at", OrderOptions{true, {}});
           }};
 }

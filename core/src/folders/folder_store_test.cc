@@ -44,10 +44,8 @@ class FolderStoreTest : public ::testing::Test {
 
 TEST(FolderRulesTest, FindsDescendantsAndRefusesNestingAFolderInItself) {
   std::vector<json> folders = {
-      {{"id", "a"}, {"parent_folder_id", nullptr}},
-      {{"id", "b"}, {"parent_folder_id", "a"}},
-      {{"id", "c"}, {"parent_folder_id", "b"}},
-      {{"id", "x"}, {"parent_folder_id", "y"}},
+      {{"id", "a"}, {"parent_folder_id", nullptr}}, {{"id", "b"}, {"parent_folder_id", "a"}},
+      {{"id", "c"}, {"parent_folder_id", "b"}},     {{"id", "x"}, {"parent_folder_id", "y"}},
       {{"id", "y"}, {"parent_folder_id", "x"}},  // a cycle in damaged data must not hang
   };
   EXPECT_EQ(folderAndDescendants(folders, "a"), (std::vector<std::string>{"a", "b", "c"}));
@@ -119,9 +117,13 @@ TEST_F(FolderStoreTest, FilingTwiceIsOneLinkAndOfflineFilingsSurviveASynchronisa
 TEST_F(FolderStoreTest, PullBringsOtherDevicesFoldersWithEveryColumn) {
   TempDir otherDir;
   CoreRig other{server, otherDir.path()};
-  ASSERT_FALSE(other.run(other.backend.auth().signInWithPassword("fanny@example.com", "correct horse 1")).error);
-  auto id = other.run(other.folders.addFolder(
-      {{"name", "Ailleurs"}, {"description", "créé ailleurs"}, {"icon", "Star"}, {"color", "#ef4444"}}));
+  ASSERT_FALSE(
+      other.run(other.backend.auth().signInWithPassword("fanny@example.com", "correct horse 1"))
+          .error);
+  auto id = other.run(other.folders.addFolder({{"name", "Ailleurs"},
+                                               {"description", "créé ailleurs"},
+                                               {"icon", "Star"},
+                                               {"color", "#ef4444"}}));
   ASSERT_TRUE(id);
   std::string note = other.run(other.notes.addNote({{"title", "n"}}, std::nullopt, true))->at("id");
   ASSERT_TRUE(other.run(other.folders.addNoteToFolder(note, *id)));

@@ -4,12 +4,12 @@
 // its queue entry; no change is ever present without its entry.
 #include <gtest/gtest.h>
 
-#include "env/clock.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "env/clock.h"
 
 #include <filesystem>
 #include <random>
@@ -28,12 +28,20 @@ namespace fs = std::filesystem;
 Result<void> saveNoteWithQueueEntry(LocalDb& db, int64_t number) {
   const std::string id = "note-" + std::to_string(number);
   return db.transaction([&]() -> Result<void> {
-    json note = {{"id", id}, {"user_id", "u1"}, {"title", "Note " + std::to_string(number)},
-                 {"content", std::string(200 + number % 300, 'x')}, {"version", 1},
-                 {"synced", false}, {"updated_at", SystemClock().isoNow()}};
+    json note = {{"id", id},
+                 {"user_id", "u1"},
+                 {"title", "Note " + std::to_string(number)},
+                 {"content", std::string(200 + number % 300, 'x')},
+                 {"version", 1},
+                 {"synced", false},
+                 {"updated_at", SystemClock().isoNow()}};
     if (auto saved = db.put("notes", note); !saved) return saved;
-    json entry = {{"entity_type", "note"}, {"entity_id", id}, {"operation", "update"},
-                  {"data", note}, {"timestamp", SystemClock().isoNow()}, {"retry_count", 0}};
+    json entry = {{"entity_type", "note"},
+                  {"entity_id", id},
+                  {"operation", "update"},
+                  {"data", note},
+                  {"timestamp", SystemClock().isoNow()},
+                  {"retry_count", 0}};
     auto queued = db.add("syncQueue", entry);
     if (!queued) return tl::unexpected(queued.error());
     return {};
@@ -80,9 +88,12 @@ void expectIntactWithEntries(const fs::path& file, const std::set<int64_t>& repo
     return;
   }
   EXPECT_EQ(localdb::queryText(raw, "SELECT count(*) FROM notes WHERE key NOT IN "
-                           "(SELECT json_extract(record, '$.entity_id') FROM syncQueue)"), "0");
-  EXPECT_EQ(localdb::queryText(raw, "SELECT count(*) FROM syncQueue WHERE "
-                           "json_extract(record, '$.entity_id') NOT IN (SELECT key FROM notes)"), "0");
+                                    "(SELECT json_extract(record, '$.entity_id') FROM syncQueue)"),
+            "0");
+  EXPECT_EQ(
+      localdb::queryText(raw, "SELECT count(*) FROM syncQueue WHERE "
+                              "json_extract(record, '$.entity_id') NOT IN (SELECT key FROM notes)"),
+      "0");
   sqlite3_stmt* lookup = nullptr;
   sqlite3_prepare_v2(raw, "SELECT 1 FROM notes WHERE key = ?", -1, &lookup, nullptr);
   for (int64_t number : reported) {
@@ -97,7 +108,6 @@ void expectIntactWithEntries(const fs::path& file, const std::set<int64_t>& repo
 
 class CrashTest : public ::testing::Test {
  protected:
-
   // Forks a writer (with `prepare` run in the child first) and returns its pid and report pipe.
   pid_t startWriter(int& readFd, void (*prepare)() = nullptr) {
     int fds[2];
@@ -115,7 +125,8 @@ class CrashTest : public ::testing::Test {
 
   // A process kill loses no page the kernel already holds, so memory-backed files test the
   // same thing as disk ones, without waiting on the disk's flushes.
-  localdb::TempDir dir{fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()};
+  localdb::TempDir dir{fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                    : fs::temp_directory_path()};
   fs::path file = dir.file("quill.db");
 };
 

@@ -48,7 +48,8 @@ struct LocalDb::Impl {
   // would silently commit on their own; refuse them instead.
   Result<void> ensureTransactionAlive() const {
     if (depth > 0 && sqlite3_get_autocommit(db))
-      return fail(ErrorCode::kDb, "Local database: the current transaction was rolled back after an error");
+      return fail(ErrorCode::kDb,
+                  "Local database: the current transaction was rolled back after an error");
     return {};
   }
 
@@ -93,7 +94,8 @@ Result<void> checkKey(const TableDecl& table, const json& key) {
 
 Result<void> checkRecord(const TableDecl& table, const json& record) {
   if (!record.is_object())
-    return fail(ErrorCode::kBadRecord, "A record of table " + table.name + " must be a JSON object");
+    return fail(ErrorCode::kBadRecord,
+                "A record of table " + table.name + " must be a JSON object");
   if (table.autoIncrement && !record.contains("id")) return {};
   if (!record.contains("id"))
     return fail(ErrorCode::kBadKey, "A record of table " + table.name + " needs an id");
@@ -116,14 +118,16 @@ Result<std::vector<json>> lookupValues(const TableDecl& table, const localdb::In
     }
     if (!value.is_array() || value.size() != index.fields.size())
       return fail(ErrorCode::kBadKey, "Index " + index.name + " of table " + table.name +
-                                 " is looked up with tuples of " +
-                                 std::to_string(index.fields.size()) + " values");
+                                          " is looked up with tuples of " +
+                                          std::to_string(index.fields.size()) + " values");
     if (std::all_of(value.begin(), value.end(), localdb::isKeyValue)) usable.push_back(value);
   }
   auto less = [](const json& a, const json& b) { return localdb::compareKeys(a, b) < 0; };
   std::sort(usable.begin(), usable.end(), less);
   usable.erase(std::unique(usable.begin(), usable.end(),
-                           [](const json& a, const json& b) { return localdb::compareKeys(a, b) == 0; }),
+                           [](const json& a, const json& b) {
+                             return localdb::compareKeys(a, b) == 0;
+                           }),
                usable.end());
   return usable;
 }
@@ -138,8 +142,7 @@ std::string indexCondition(const localdb::IndexDecl& index) {
 }
 
 // Binds one value of `index` (a key, or a tuple of keys for a compound index) to its "?"s.
-void bindIndexValue(Statement& statement, const localdb::IndexDecl& index,
-                    const json& value) {
+void bindIndexValue(Statement& statement, const localdb::IndexDecl& index, const json& value) {
   if (!index.isCompound()) {
     statement.bindKey(1, value);
     return;
@@ -173,7 +176,8 @@ Result<std::unique_ptr<LocalDb>> LocalDb::open(const std::filesystem::path& file
   localdb::execute(impl->db, "PRAGMA synchronous = FULL");
   localdb::execute(impl->db, "PRAGMA cache_size = -32768");  // 32 MiB: bulk writes stay in memory
   if (auto migrated = localdb::migrate(impl->db, kSchemaVersion); !migrated)
-    return fail(migrated.error().code == ErrorCode::kDbNewer ? ErrorCode::kDbNewer : ErrorCode::kDbOpen,
+    return fail(migrated.error().code == ErrorCode::kDbNewer ? ErrorCode::kDbNewer
+                                                             : ErrorCode::kDbOpen,
                 migrated.error().message);
   return std::unique_ptr<LocalDb>(new LocalDb(std::move(impl)));
 }
@@ -196,7 +200,8 @@ Result<std::optional<json>> LocalDb::get(std::string_view tableName, const json&
   auto table = declared(tableName);
   if (!table) return tl::unexpected(table.error());
   if (auto valid = checkKey(**table, key); !valid) return tl::unexpected(valid.error());
-  auto statement = impl_->prepare("SELECT key, record FROM " + tableSql(**table) + " WHERE key = ?");
+  auto statement =
+      impl_->prepare("SELECT key, record FROM " + tableSql(**table) + " WHERE key = ?");
   if (!statement) return tl::unexpected(statement.error());
   (*statement)->bindKey(1, key);
   auto records = impl_->readRecords(**statement, **table, {});
@@ -308,9 +313,7 @@ Result<int64_t> LocalDb::count(std::string_view tableName) {
   return (*statement)->columnInt(0);
 }
 
-Result<std::vector<json>> LocalDb::all(std::string_view tableName) {
-  return filter(tableName, {});
-}
+Result<std::vector<json>> LocalDb::all(std::string_view tableName) { return filter(tableName, {}); }
 
 Result<std::vector<json>> LocalDb::where(std::string_view tableName, std::string_view indexName,
                                          const std::vector<json>& values,
@@ -319,7 +322,8 @@ Result<std::vector<json>> LocalDb::where(std::string_view tableName, std::string
   if (!table) return tl::unexpected(table.error());
   const localdb::IndexDecl* index = (*table)->findIndex(indexName);
   if (!index)
-    return fail(ErrorCode::kNoIndex, "Table " + (*table)->name + " has no index " + std::string(indexName));
+    return fail(ErrorCode::kNoIndex,
+                "Table " + (*table)->name + " has no index " + std::string(indexName));
   auto lookups = lookupValues(**table, *index, values);
   if (!lookups) return tl::unexpected(lookups.error());
   std::vector<json> records;
@@ -335,12 +339,13 @@ Result<std::vector<json>> LocalDb::where(std::string_view tableName, std::string
 }
 
 Result<int64_t> LocalDb::countWhere(std::string_view tableName, std::string_view indexName,
-                                   const json& value) {
+                                    const json& value) {
   auto table = declared(tableName);
   if (!table) return tl::unexpected(table.error());
   const localdb::IndexDecl* index = (*table)->findIndex(indexName);
   if (!index)
-    return fail(ErrorCode::kNoIndex, "Table " + (*table)->name + " has no index " + std::string(indexName));
+    return fail(ErrorCode::kNoIndex,
+                "Table " + (*table)->name + " has no index " + std::string(indexName));
   auto lookups = lookupValues(**table, *index, {value});
   if (!lookups) return tl::unexpected(lookups.error());
   if (lookups->empty()) return 0;
@@ -417,8 +422,8 @@ Result<std::optional<std::string>> LocalDb::getItem(std::string_view key) {
 }
 
 Result<void> LocalDb::setItem(std::string_view key, std::string_view value) {
-  auto statement = impl_->prepare(std::string("INSERT OR REPLACE INTO ") +
-                                  localdb::kKeyValueTable + " (key, value) VALUES (?, ?)");
+  auto statement = impl_->prepare(std::string("INSERT OR REPLACE INTO ") + localdb::kKeyValueTable +
+                                  " (key, value) VALUES (?, ?)");
   if (!statement) return tl::unexpected(statement.error());
   (*statement)->bindText(1, key);
   (*statement)->bindText(2, value);

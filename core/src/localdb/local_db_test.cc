@@ -36,9 +36,10 @@ std::set<std::string> sqliteObjects(const fs::path& file, const std::string& typ
   sqlite3* raw = nullptr;
   sqlite3_open(file.c_str(), &raw);
   // One row: the names joined by newlines (names come from the declared schema only).
-  const std::string names = localdb::queryText(
-      raw, "SELECT group_concat(name, char(10)) FROM sqlite_master WHERE type = '" + type +
-               "' AND name NOT LIKE 'sqlite_%'");
+  const std::string names =
+      localdb::queryText(raw,
+                         "SELECT group_concat(name, char(10)) FROM sqlite_master WHERE type = '" +
+                             type + "' AND name NOT LIKE 'sqlite_%'");
   sqlite3_close(raw);
   std::set<std::string> result;
   std::stringstream lines(names);
@@ -92,8 +93,8 @@ TEST_F(LocalDbTest, AutoIncrementKeysKeepGrowingAfterClear) {
 }
 
 TEST_F(LocalDbTest, KeyedOperations) {
-  ASSERT_TRUE(db->bulkPut("notes", {{{"id", "c"}, {"v", 1}}, {{"id", "a"}, {"v", 1}},
-                                    {{"id", "b"}, {"v", 1}}}));
+  ASSERT_TRUE(db->bulkPut(
+      "notes", {{{"id", "c"}, {"v", 1}}, {{"id", "a"}, {"v", 1}}, {{"id", "b"}, {"v", 1}}}));
   EXPECT_EQ(ids(*db->all("notes")), (std::vector<std::string>{"\"a\"", "\"b\"", "\"c\""}));
   ASSERT_TRUE(db->put("notes", {{"id", "a"}, {"v", 2}}));
   EXPECT_EQ((*db->get("notes", "a"))->at("v"), 2);
@@ -122,7 +123,8 @@ TEST_F(LocalDbTest, RejectsUndeclaredTablesIndexesAndBadKeys) {
   const Case cases[] = {
       {"unknown table", voidOf(db->all("notes; DROP TABLE tasks")), "no_table"},
       {"unknown index", voidOf(db->where("notes", "title", {"x"})), "no_index"},
-      {"tuple of the wrong length", voidOf(db->where("notes", "[user_id+synced]", {"u1"})), "bad_key"},
+      {"tuple of the wrong length", voidOf(db->where("notes", "[user_id+synced]", {"u1"})),
+       "bad_key"},
       {"record without id", db->put("notes", {{"title", "x"}}), "bad_key"},
       {"boolean id", db->put("notes", {{"id", true}}), "bad_key"},
       {"record not an object", db->put("notes", json::array()), "bad_record"},
@@ -136,12 +138,21 @@ TEST_F(LocalDbTest, RejectsUndeclaredTablesIndexesAndBadKeys) {
 }
 
 TEST_F(LocalDbTest, WhereFindsKeyValuesOnly) {
-  ASSERT_TRUE(db->bulkPut("tasks", {
-      {{"id", "t1"}, {"user_id", "u1"}, {"status", "todo"}, {"synced", true}, {"board_position", 1}},
-      {{"id", "t2"}, {"user_id", "u1"}, {"status", "done"}, {"synced", false}, {"board_position", "1"}},
-      {{"id", "t3"}, {"user_id", "u2"}, {"status", "todo"}, {"synced", false}},
-      {{"id", "t4"}, {"user_id", "u1"}, {"status", nullptr}, {"board_position", 1.0}},
-  }));
+  ASSERT_TRUE(db->bulkPut(
+      "tasks", {
+                   {{"id", "t1"},
+                    {"user_id", "u1"},
+                    {"status", "todo"},
+                    {"synced", true},
+                    {"board_position", 1}},
+                   {{"id", "t2"},
+                    {"user_id", "u1"},
+                    {"status", "done"},
+                    {"synced", false},
+                    {"board_position", "1"}},
+                   {{"id", "t3"}, {"user_id", "u2"}, {"status", "todo"}, {"synced", false}},
+                   {{"id", "t4"}, {"user_id", "u1"}, {"status", nullptr}, {"board_position", 1.0}},
+               }));
   struct Case {
     const char* index;
     std::vector<json> values;
@@ -162,9 +173,11 @@ TEST_F(LocalDbTest, WhereFindsKeyValuesOnly) {
     ASSERT_TRUE(found) << found.error().message;
     EXPECT_EQ(ids(*found), c.expected) << c.index;
   }
-  auto narrowed = db->allForUser("tasks", "u1", [](const json& r) { return r.value("synced", true) == false; });
+  auto narrowed =
+      db->allForUser("tasks", "u1", [](const json& r) { return r.value("synced", true) == false; });
   EXPECT_EQ(ids(*narrowed), (std::vector<std::string>{"\"t2\""}));
-  auto unsynced = db->filter("tasks", [](const json& r) { return r.value("synced", true) == false; });
+  auto unsynced =
+      db->filter("tasks", [](const json& r) { return r.value("synced", true) == false; });
   EXPECT_EQ(ids(*unsynced), (std::vector<std::string>{"\"t2\"", "\"t3\""}));
   EXPECT_EQ(ids(*db->allForUser("tasks", "u2")), (std::vector<std::string>{"\"t3\""}));
 }
@@ -187,7 +200,8 @@ TEST_F(LocalDbTest, TransactionCommitsAllOrNothing) {
   EXPECT_THROW(db->transaction([&]() -> Result<void> {
     EXPECT_TRUE(db->put("notes", {{"id", "n2"}}));
     throw std::runtime_error("boom");
-  }), std::runtime_error);
+  }),
+               std::runtime_error);
   auto duplicate = db->bulkAdd("notes", {{{"id", "n3"}}, {{"id", "n3"}}});
   EXPECT_EQ(duplicate.error().code, ErrorCode::kConstraint);
   EXPECT_EQ(*db->count("notes"), 0);
@@ -222,9 +236,9 @@ TEST_F(LocalDbTest, KeyValueStorage) {
 }
 
 TEST(SortByFieldTest, SortsKeysFirstAndKeepsTies) {
-  std::vector<json> records = {{{"id", 1}, {"at", "b"}}, {{"id", 2}}, {{"id", 3}, {"at", 5}},
-                               {{"id", 4}, {"at", "a"}}, {{"id", 5}, {"at", "b"}},
-                               {{"id", 6}, {"at", true}}};
+  std::vector<json> records = {{{"id", 1}, {"at", "b"}}, {{"id", 2}},
+                               {{"id", 3}, {"at", 5}},   {{"id", 4}, {"at", "a"}},
+                               {{"id", 5}, {"at", "b"}}, {{"id", 6}, {"at", true}}};
   sortByField(records, "at");
   EXPECT_EQ(ids(records), (std::vector<std::string>{"3", "4", "1", "5", "2", "6"}));
   sortByField(records, "at", true);
@@ -245,8 +259,8 @@ TEST(LocalDbOpenTest, RefusesUnreadableAndNewerFiles) {
   const fs::path newer = dir.file("newer.db");
   sqlite3* raw = nullptr;
   sqlite3_open(newer.c_str(), &raw);
-  const std::string future =
-      "CREATE TABLE future (x); PRAGMA user_version = " + std::to_string(LocalDb::kSchemaVersion + 1);
+  const std::string future = "CREATE TABLE future (x); PRAGMA user_version = " +
+                             std::to_string(LocalDb::kSchemaVersion + 1);
   sqlite3_exec(raw, future.c_str(), nullptr, nullptr, nullptr);
   sqlite3_close(raw);
   const auto sizeBefore = fs::file_size(newer);

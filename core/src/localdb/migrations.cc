@@ -50,8 +50,9 @@ Result<void> applyStep(sqlite3* db, int version) {
   if (current && *current < version) {
     for (const std::string& sql : stepStatements(version)) {
       if (int rc = execute(db, sql); rc != SQLITE_OK) {
-        Error error = sqliteError(db, rc, "Cannot upgrade the local database to version " +
-                                              std::to_string(version));
+        Error error =
+            sqliteError(db, rc,
+                        "Cannot upgrade the local database to version " + std::to_string(version));
         execute(db, "ROLLBACK");
         return tl::unexpected(error);
       }
@@ -82,18 +83,22 @@ std::string keyKindTest(const std::string& field) {
 }
 
 Error newerDatabaseError(int version) {
-  return Error{ErrorCode::kDbNewer, "The local database was written by a newer version of Quillmarke "
-                           "(schema version " + std::to_string(version) +
-                           ", this program knows up to " + std::to_string(kLatestVersion) +
-                           "); it was left untouched. Please update the application."};
+  return Error{ErrorCode::kDbNewer,
+               "The local database was written by a newer version of Quillmarke "
+               "(schema version " +
+                   std::to_string(version) + ", this program knows up to " +
+                   std::to_string(kLatestVersion) +
+                   "); it was left untouched. Please update the application."};
 }
 
 Result<int> readSchemaVersion(sqlite3* db) {
   Statement statement(db, "PRAGMA user_version");
   if (!statement.ok())
-    return tl::unexpected(sqliteError(db, statement.prepareCode(), "Cannot read the local database"));
+    return tl::unexpected(sqliteError(db, statement.prepareCode(),
+                                      "Cannot read the local database"));
   const int rc = statement.step();
-  if (rc != SQLITE_ROW) return tl::unexpected(sqliteError(db, rc, "Cannot read the local database"));
+  if (rc != SQLITE_ROW)
+    return tl::unexpected(sqliteError(db, rc, "Cannot read the local database"));
   return static_cast<int>(statement.columnInt(0));
 }
 

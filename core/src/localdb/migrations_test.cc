@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 class MigrationTest : public ::testing::Test {
  protected:
-
   // A database file at `version`, holding one record in each table that version has.
   fs::path makeDatabaseAt(int version) {
     const fs::path file = dir.file("v" + std::to_string(version) + ".db");
@@ -33,7 +32,9 @@ class MigrationTest : public ::testing::Test {
   }
 
   static json recordFor(const TableDecl& table) {
-    json record = {{"user_id", "u1"}, {"title", "old " + table.name}, {"synced", false},
+    json record = {{"user_id", "u1"},
+                   {"title", "old " + table.name},
+                   {"synced", false},
                    {"created_at", "2025-01-31T08:05:00.000Z"}};
     if (!table.autoIncrement) record["id"] = "r-" + table.name;
     for (const IndexDecl& index : table.indexes)
@@ -46,7 +47,9 @@ class MigrationTest : public ::testing::Test {
     sqlite3_stmt* statement = nullptr;
     const std::string sql = "INSERT INTO " + storageTable(table) + " (key, record) VALUES (?, ?)";
     sqlite3_prepare_v2(raw, sql.c_str(), -1, &statement, nullptr);
-    if (record.contains("id")) sqlite3_bind_text(statement, 1, record["id"].get<std::string>().c_str(), -1, SQLITE_TRANSIENT);
+    if (record.contains("id"))
+      sqlite3_bind_text(statement, 1, record["id"].get<std::string>().c_str(), -1,
+                        SQLITE_TRANSIENT);
     const std::string text = record.dump();
     sqlite3_bind_text(statement, 2, text.c_str(), -1, SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(raw);
@@ -57,9 +60,10 @@ class MigrationTest : public ::testing::Test {
   static std::string schemaText(const fs::path& file) {
     sqlite3* raw = nullptr;
     sqlite3_open(file.c_str(), &raw);
-    std::string text = queryText(raw, "SELECT group_concat(type || ' ' || name || ' ' || sql, char(10)) "
-                                      "FROM (SELECT * FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
-                                      "ORDER BY name)");
+    std::string text = queryText(raw,
+                                 "SELECT group_concat(type || ' ' || name || ' ' || sql, char(10)) "
+                                 "FROM (SELECT * FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                                 "ORDER BY name)");
     sqlite3_close(raw);
     return text;
   }
@@ -102,12 +106,16 @@ TEST_F(MigrationTest, EveryEarlierVersionUpgradesToTheFreshSchema) {
         for (const std::string& field : index.fields) tuple.push_back(record[field]);
         auto found = (*db)->where(table.name, index.name, {index.isCompound() ? tuple : tuple[0]});
         ASSERT_TRUE(found) << found.error().message;
-        const bool hasFlag = std::any_of(tuple.begin(), tuple.end(), [](const json& v) { return v.is_boolean(); });
+        const bool hasFlag =
+            std::any_of(tuple.begin(), tuple.end(), [](const json& v) { return v.is_boolean(); });
         const size_t indexed = hasFlag ? 0 : expected;
-        EXPECT_EQ(found->size(), indexed) << "v" << version << " " << table.name << " " << index.name;
-        auto counted = (*db)->countWhere(table.name, index.name, index.isCompound() ? tuple : tuple[0]);
+        EXPECT_EQ(found->size(), indexed)
+            << "v" << version << " " << table.name << " " << index.name;
+        auto counted =
+            (*db)->countWhere(table.name, index.name, index.isCompound() ? tuple : tuple[0]);
         ASSERT_TRUE(counted) << counted.error().message;
-        EXPECT_EQ(static_cast<size_t>(*counted), indexed) << "count v" << version << " " << index.name;
+        EXPECT_EQ(static_cast<size_t>(*counted), indexed)
+            << "count v" << version << " " << index.name;
       }
     }
   }

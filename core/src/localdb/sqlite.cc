@@ -11,13 +11,17 @@ Error sqliteError(sqlite3* db, int code, std::string_view action) {
   std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
   std::string text = std::string(action) + ": ";
   switch (primary) {
-    case SQLITE_CONSTRAINT: return Error{ErrorCode::kConstraint, text + "a record with this key already exists"};
+    case SQLITE_CONSTRAINT:
+      return Error{ErrorCode::kConstraint, text + "a record with this key already exists"};
     case SQLITE_FULL: return Error{ErrorCode::kDb, text + "the disk is full (" + detail + ")"};
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return Error{ErrorCode::kDb, text + "the database is locked by another process"};
-    case SQLITE_READONLY: return Error{ErrorCode::kDb, text + "the database is read-only (" + detail + ")"};
+    case SQLITE_LOCKED:
+      return Error{ErrorCode::kDb, text + "the database is locked by another process"};
+    case SQLITE_READONLY:
+      return Error{ErrorCode::kDb, text + "the database is read-only (" + detail + ")"};
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return Error{ErrorCode::kDb, text + "the database file is unreadable (" + detail + ")"};
+    case SQLITE_CORRUPT:
+      return Error{ErrorCode::kDb, text + "the database file is unreadable (" + detail + ")"};
     default: return Error{ErrorCode::kDb, text + detail};
   }
 }

@@ -34,11 +34,11 @@ class Statement {
   void reset();                                   // ready to run again, bindings cleared
   void bindKey(int position, const json& value);  // text, integer or real; anything else binds NULL
   void bindText(int position, std::string_view text);
-  int step();                                     // SQLITE_ROW, SQLITE_DONE or an error code
+  int step();  // SQLITE_ROW, SQLITE_DONE or an error code
 
   std::string columnText(int column) const;
   int64_t columnInt(int column) const;
-  json columnKey(int column) const;               // the stored key as JSON (text or number)
+  json columnKey(int column) const;  // the stored key as JSON (text or number)
 
  private:
   sqlite3_stmt* stmt_ = nullptr;

@@ -18,7 +18,8 @@ TEST(NoteRulesTest, ContentBlocksAreWrappedOnceInAnEnvelope) {
   EXPECT_EQ(bare["content_blocks"], json({{"blocks", blocks}, {"version", 1}}));
   json again = changedNoteRecord(bare, {{"title", "x"}}, clock);
   EXPECT_EQ(again["content_blocks"], bare["content_blocks"]);
-  EXPECT_FALSE(changedNoteRecord(note("a", 1, true), json::object(), clock).contains("content_blocks"));
+  EXPECT_FALSE(
+      changedNoteRecord(note("a", 1, true), json::object(), clock).contains("content_blocks"));
 }
 
 TEST(NoteRulesTest, BuildsNewAndChangedRecordsFromTheClock) {

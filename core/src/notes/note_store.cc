@@ -21,17 +21,23 @@ json titleAndBody(const json& note) {
 }
 
 RecordStoreSpec noteSpec() {
-  return {"notes", "note", NoteStore::kTable, "notes_decrypted", "Note not found",
+  return {"notes",
+          "note",
+          NoteStore::kTable,
+          "notes_decrypted",
+          "Note not found",
           noteFromBackend,
-          [](PostgrestQuery& query) { query.order("updated_at", OrderOptions{false, {}}); }};
+          [](PostgrestQuery& query) {
+            query.order("updated_at", OrderOptions{false, {}});
+          }};
 }
 
 }  // namespace
 
 NoteStore::NoteStore(StoreContext context) : RecordStore(std::move(context), noteSpec()) {}
 
-QueuedChange NoteStore::audited(const std::string& action, const std::string& id,
-                                json oldValues, json newValues) const {
+QueuedChange NoteStore::audited(const std::string& action, const std::string& id, json oldValues,
+                                json newValues) const {
   AuditChange change{action, "note", id, std::move(oldValues), std::move(newValues), nullptr};
   return auditEntry(change, currentUser(), ctx_.userAgent, ctx_.clock);
 }
@@ -74,7 +80,8 @@ asio::awaitable<Result<json>> NoteStore::updateNote(std::string id, json changes
   if (!local) co_return tl::unexpected(failWith(local.error()));
   if (currentUser().empty()) co_return tl::unexpected(failWith(notAuthenticated()));
   json record = changedNoteRecord(*local, changes, ctx_.clock);
-  std::vector<QueuedChange> audit{audited("update", id, titleAndBody(*local), titleAndBody(record))};
+  std::vector<QueuedChange> audit{
+      audited("update", id, titleAndBody(*local), titleAndBody(record))};
   co_return co_await changeRecord(record, std::move(audit), wait);
 }
 

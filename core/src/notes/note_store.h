@@ -17,8 +17,8 @@ class NoteStore : public RecordStore {
  public:
   static constexpr const char* kTable = "notes";
   // Files a note in a folder; set by the folder store. Without one a folder id is ignored.
-  using FolderFiler = std::function<boost::asio::awaitable<Result<void>>(std::string noteId,
-                                                                         std::string folderId)>;
+  using FolderFiler =
+      std::function<boost::asio::awaitable<Result<void>>(std::string noteId, std::string folderId)>;
 
   explicit NoteStore(StoreContext context);
 

@@ -77,7 +77,9 @@ TEST_F(NoteStoreTest, OfflineChangesQueueInOrderAndSyncReplaysThem) {
 }
 
 TEST_F(NoteStoreTest, FailedWaitedWriteIsRaisedAndStaysQueuedOnce) {
-  rig.faults.failWhen([](const HttpRequest& r) { return r.url.find("/rest/v1/notes") != std::string::npos; });
+  rig.faults.failWhen([](const HttpRequest& r) {
+    return r.url.find("/rest/v1/notes") != std::string::npos;
+  });
   auto added = rig.run(rig.notes.addNote({{"title", "Refusée"}}, std::nullopt, true));
   ASSERT_FALSE(added);
   EXPECT_EQ(added.error().code, ErrorCode::kOffline);
@@ -91,7 +93,9 @@ TEST_F(NoteStoreTest, FourthRefusedReplayMarksTheEntryFailedWithTheToast) {
   goOffline();
   std::string id = add({{"title", "Courses"}})["id"];
   goOnline();
-  rig.faults.refuseWhen([](const HttpRequest& r) { return r.url.find("/rest/v1/notes") != std::string::npos; });
+  rig.faults.refuseWhen([](const HttpRequest& r) {
+    return r.url.find("/rest/v1/notes") != std::string::npos;
+  });
   for (int attempt = 1; attempt <= 3; ++attempt) {
     rig.run(rig.notes.syncNotes());
     ASSERT_EQ(rig.queued().size(), 1u);
@@ -130,8 +134,11 @@ TEST_F(NoteStoreTest, QueuedDeleteIsNotBroughtBackByFetch) {
 TEST_F(NoteStoreTest, FetchBringsOtherDevicesNotesAndKeepsUnsyncedLocalOnes) {
   TempDir otherDir;
   CoreRig other{server, otherDir.path()};
-  ASSERT_FALSE(other.run(other.backend.auth().signInWithPassword("nora@example.com", "correct horse 1")).error);
-  std::string remote = other.run(other.notes.addNote({{"title", "Autre appareil"}}, std::nullopt, true))->at("id");
+  ASSERT_FALSE(
+      other.run(other.backend.auth().signInWithPassword("nora@example.com", "correct horse 1"))
+          .error);
+  std::string remote =
+      other.run(other.notes.addNote({{"title", "Autre appareil"}}, std::nullopt, true))->at("id");
 
   goOffline();
   std::string local = add({{"title", "Locale"}})["id"];

@@ -19,7 +19,8 @@ json normalizedValue(const json& value) {
 
 bool hasValue(const json& row, const char* field) {
   auto found = row.find(field);
-  return found != row.end() && !found->is_null() && !(found->is_string() && found->get_ref<const std::string&>().empty());
+  return found != row.end() && !found->is_null() &&
+         !(found->is_string() && found->get_ref<const std::string&>().empty());
 }
 
 // Optional date-time: normalised when the row holds a non-empty value, else unset (null).
@@ -68,7 +69,8 @@ json transformSupabaseTask(const json& row) {
   for (const char* field : {"due_date", "completed_at", "recurrence_end_date"})
     setOptionalDate(task, task, field);
   auto exceptions = task.find("recurrence_exceptions");
-  if (exceptions == task.end() || !exceptions->is_array()) task["recurrence_exceptions"] = json::array();
+  if (exceptions == task.end() || !exceptions->is_array())
+    task["recurrence_exceptions"] = json::array();
   return task;
 }
 

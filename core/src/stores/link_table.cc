@@ -33,7 +33,10 @@ Result<bool> LinkTable::exists(const std::string& left, const std::string& right
 QueuedChange LinkTable::addition(const std::string& left, const std::string& right,
                                  const std::string& userId) const {
   std::string id = linkId(left, right);
-  json row = {{"id", id}, {"user_id", userId}, {spec_.left, left}, {spec_.right, right},
+  json row = {{"id", id},
+              {"user_id", userId},
+              {spec_.left, left},
+              {spec_.right, right},
               {"created_at", clock_.isoNow()}};
   return QueuedChange{spec_.entityType, id, "create", row, userId};
 }
@@ -58,9 +61,9 @@ Result<void> LinkTable::write(const std::vector<QueuedChange>& changes) {
       continue;
     }
     if (!rows->empty()) continue;
-    json local = {{"link_id", change.entityId}, {spec_.left, left}, {spec_.right, right},
-                  {"created_at", change.data["created_at"]}, {"user_id", change.userId},
-                  {"synced", false}};
+    json local = {{"link_id", change.entityId}, {spec_.left, left},
+                  {spec_.right, right},         {"created_at", change.data["created_at"]},
+                  {"user_id", change.userId},   {"synced", false}};
     if (auto added = db_.add(spec_.table, local); !added) return tl::unexpected(added.error());
   }
   return {};
@@ -100,7 +103,8 @@ boost::asio::awaitable<bool> LinkTable::pull(BackendClient& backend, const std::
   std::set<std::string> remoteIds;
   std::vector<json> toAdd;
   std::set<std::string> localIds;
-  for (const auto& row : *local) localIds.insert(linkId(textOf(row, spec_.left), textOf(row, spec_.right)));
+  for (const auto& row : *local)
+    localIds.insert(linkId(textOf(row, spec_.left), textOf(row, spec_.right)));
   for (const auto& row : result.data) {
     std::string left = textOf(row, spec_.left);
     std::string right = textOf(row, spec_.right);
@@ -108,8 +112,12 @@ boost::asio::awaitable<bool> LinkTable::pull(BackendClient& backend, const std::
     remoteIds.insert(id);
     if (localIds.count(id) || pending.count(id)) continue;
     json createdAt = normalizeTimestamp(textOf(row, "created_at")).value_or(clock_.isoNow());
-    toAdd.push_back({{"link_id", id}, {spec_.left, left}, {spec_.right, right},
-                     {"created_at", createdAt}, {"user_id", userId}, {"synced", true}});
+    toAdd.push_back({{"link_id", id},
+                     {spec_.left, left},
+                     {spec_.right, right},
+                     {"created_at", createdAt},
+                     {"user_id", userId},
+                     {"synced", true}});
     localIds.insert(id);
   }
   std::vector<json> toRemove;

@@ -1,7 +1,6 @@
 // A store's published state and its patches (see list_state.h). Event loop only.
 #include "stores/list_state.h"
 
-
 #include "stores/record_helpers.h"
 
 namespace quill {

@@ -33,7 +33,8 @@ PullDecision decidePull(const std::optional<json>& local, const json& remote,
   const QueueEntry& first = pending.front();
   if (first.operation != "update") return PullDecision::kKeep;
   int64_t base = recordVersion(first.data) - 1;
-  if (recordVersion(remote) > base && !sentFromHere(remote, pending)) return PullDecision::kConflict;
+  if (recordVersion(remote) > base && !sentFromHere(remote, pending))
+    return PullDecision::kConflict;
   return PullDecision::kKeep;
 }
 

@@ -137,14 +137,14 @@ Result<std::vector<QueuedChange>> RecordStore::unlinkAll(LinkTable& links,
   const LinkSpec& spec = links.spec();
   for (const auto& row : *rows) {
     if (!rights.count(textOf(row, spec.right))) continue;
-    changes.push_back(links.removal(textOf(row, spec.left), textOf(row, spec.right), currentUser()));
+    changes.push_back(links.removal(textOf(row, spec.left), textOf(row, spec.right),
+                                    currentUser()));
   }
   return changes;
 }
 
 // A link's queued changes go now when online; a refusal keeps them queued, unreported.
-asio::awaitable<void> RecordStore::sendLinks(const std::string& entityType,
-                                             const std::string& id) {
+asio::awaitable<void> RecordStore::sendLinks(const std::string& entityType, const std::string& id) {
   if (!ctx_.backend.isOnline()) co_return;
   co_await ctx_.engine.replay(ReplayScope::ofRecord(entityType, id));
 }
@@ -245,8 +245,8 @@ asio::awaitable<Result<json>> RecordStore::sendRecord(const std::string& id, int
                    try {
                      if (failure) std::rethrow_exception(failure);
                      if (!sent) {
-                       std::cerr << "[" << area << "] change kept in the queue: "
-                                 << sent.error().message << "\n";
+                       std::cerr << "[" << area
+                                 << "] change kept in the queue: " << sent.error().message << "\n";
                      }
                    } catch (const std::exception& e) {
                      std::cerr << "[" << area << "] background write failed: " << e.what() << "\n";

@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quill/error.h"
@@ -32,8 +32,8 @@ struct RecordStoreSpec {
   std::string table;            // local and backend table: "folders"
   std::string pullTable;        // backend table or view read by pulls: "folders"
   std::string notFoundMessage;  // "Folder not found"
-  std::function<json(const json& row)> fromBackend;    // backend row -> local record (synced)
-  std::function<void(PostgrestQuery&)> narrowPull;     // filters and order of pulls, optional
+  std::function<json(const json& row)> fromBackend;  // backend row -> local record (synced)
+  std::function<void(PostgrestQuery&)> narrowPull;   // filters and order of pulls, optional
 };
 
 class RecordStore : public StoreModule {

@@ -11,14 +11,17 @@
 namespace quill {
 
 struct Conflict {
-  std::string id;            // this conflict's own id (what the UI answers with)
-  std::string type;          // entity type: "note", "folder", "tag"
+  std::string id;    // this conflict's own id (what the UI answers with)
+  std::string type;  // entity type: "note", "folder", "tag"
   std::string entityId;
   int64_t localVersion = 0;
-  json remoteData;           // the backend's row in local form
+  json remoteData;  // the backend's row in local form
 
   json toJson() const {
-    return {{"id", id}, {"type", type}, {"entityId", entityId}, {"localVersion", localVersion},
+    return {{"id", id},
+            {"type", type},
+            {"entityId", entityId},
+            {"localVersion", localVersion},
             {"remoteData", remoteData}};
   }
 };

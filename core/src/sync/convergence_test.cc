@@ -209,10 +209,12 @@ class ConvergenceTest : public ::testing::Test {
   int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); }
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; }
   template <class T>
-  const T& any(const std::vector<T>& items) { return items[below(static_cast<int>(items.size()))]; }
+  const T& any(const std::vector<T>& items) {
+    return items[below(static_cast<int>(items.size()))];
+  }
   std::string word() {
-    static const char* kWords[] = {"courses", "réunion", "idée", "plan", "lecture", "budget",
-                                   "voyage", "code", "jardin", "notes"};
+    static const char* kWords[] = {"courses", "réunion", "idée", "plan",   "lecture",
+                                   "budget",  "voyage",  "code", "jardin", "notes"};
     return std::string(kWords[below(10)]) + " " + std::to_string(below(1000));
   }
 
@@ -236,11 +238,11 @@ std::optional<asio::awaitable<void>> ConvergenceTest::operation(Device& d, std::
   auto tagged = d.links("tags", "noteTags");
   std::string noFolder;
   int kind = below(20);
-  static const char* kKinds[] = {"addNote", "addNote", "updateNote", "updateNote", "updateNote",
-                                 "deleteNote", "addFolder", "renameFolder", "moveFolder",
-                                 "deleteFolder", "addTag", "updateTag", "deleteTag", "fileNote",
-                                 "unfileNote", "tagNote", "untagNote", "replayPending",
-                                 "synchronize", "resolveConflict"};
+  static const char* kKinds[] = {"addNote",    "addNote",       "updateNote",  "updateNote",
+                                 "updateNote", "deleteNote",    "addFolder",   "renameFolder",
+                                 "moveFolder", "deleteFolder",  "addTag",      "updateTag",
+                                 "deleteTag",  "fileNote",      "unfileNote",  "tagNote",
+                                 "untagNote",  "replayPending", "synchronize", "resolveConflict"};
   what = kKinds[kind];
   switch (kind) {
     case 0:
@@ -250,28 +252,29 @@ std::optional<asio::awaitable<void>> ConvergenceTest::operation(Device& d, std::
     case 3:
     case 4:
       if (notes.empty()) return std::nullopt;
-      return d.updateNote(any(notes), chance(0.5) ? field("title", word()) : field("content", word()));
+      return d.updateNote(any(notes),
+                          chance(0.5) ? field("title", word()) : field("content", word()));
     case 5:
       if (notes.empty()) return std::nullopt;
       return d.deleteNote(any(notes));
-    case 6:
-      return d.addFolder(word(), !folders.empty() && chance(0.5) ? any(folders) : noFolder);
+    case 6: return d.addFolder(word(), !folders.empty() && chance(0.5) ? any(folders) : noFolder);
     case 7:
       if (folders.empty()) return std::nullopt;
       return d.updateFolder(any(folders), field("name", word()));
     case 8:
       if (folders.empty()) return std::nullopt;
-      return d.updateFolder(any(folders), field("parent_folder_id", chance(0.2) ? noFolder : any(folders)));
+      return d.updateFolder(any(folders),
+                            field("parent_folder_id", chance(0.2) ? noFolder : any(folders)));
     case 9: {
       if (folders.empty() || !chance(0.4)) return std::nullopt;
       std::string id = any(folders);
       return d.deleteFolder(id, d.subtree(id));
     }
-    case 10:
-      return d.addTag(word(), chance(0.5) ? "#ef4444" : "#22c55e");
+    case 10: return d.addTag(word(), chance(0.5) ? "#ef4444" : "#22c55e");
     case 11:
       if (tags.empty()) return std::nullopt;
-      return d.updateTag(any(tags), chance(0.5) ? field("name", word()) : field("color", "#0ea5e9"));
+      return d.updateTag(any(tags),
+                         chance(0.5) ? field("name", word()) : field("color", "#0ea5e9"));
     case 12:
       if (tags.empty() || !chance(0.5)) return std::nullopt;
       return d.deleteTag(any(tags));
@@ -287,10 +290,8 @@ std::optional<asio::awaitable<void>> ConvergenceTest::operation(Device& d, std::
     case 16:
       if (tagged.empty()) return std::nullopt;
       return d.untagNote(any(tagged).first, any(tagged).second);
-    case 17:
-      return d.replayPending();
-    case 18:
-      return d.synchronize();
+    case 17: return d.replayPending();
+    case 18: return d.synchronize();
     default: {
       json conflicts = d.conflicts();
       if (conflicts.empty()) return std::nullopt;
@@ -320,8 +321,7 @@ void ConvergenceTest::step(Device& d) {
     d.rig.run(std::move(*change));
   }
   for (const auto& difference : testing::differencesFromPublished(d.rig)) {
-    ADD_FAILURE() << d.name << " shows what it does not store after " << what << ": "
-                  << difference;
+    ADD_FAILURE() << d.name << " shows what it does not store after " << what << ": " << difference;
   }
 }
 
@@ -413,8 +413,9 @@ TEST_F(ConvergenceTest, TwoDevicesOnLossyLinksEndWithTheBackendsRows) {
       if (row == deletedOnBackend.end()) {
         ADD_FAILURE() << table << " " << id << " was created and is not on the backend";
       } else if (row->second != (ledger.deleted[table].count(id) > 0)) {
-        ADD_FAILURE() << table << " " << id << (row->second ? " deleted without a deletion"
-                                                            : " deleted by a user but alive");
+        ADD_FAILURE() << table << " " << id
+                      << (row->second ? " deleted without a deletion"
+                                      : " deleted by a user but alive");
       }
     }
   }

@@ -50,17 +50,22 @@ class ReplayCrashTest : public ::testing::Test {
     std::vector<std::string> folders;
     std::vector<std::string> tags;
     for (int i = 0; i < 4; ++i) {
-      folders.push_back(*rig.run(rig.folders.addFolder({{"name", "Dossier " + std::to_string(i)}})));
+      folders.push_back(
+          *rig.run(rig.folders.addFolder({{"name", "Dossier " + std::to_string(i)}})));
     }
-    for (int i = 0; i < 3; ++i) tags.push_back(*rig.run(rig.tags.addTag({{"name", "tag" + std::to_string(i)}})));
+    for (int i = 0; i < 3; ++i)
+      tags.push_back(*rig.run(rig.tags.addTag({{"name", "tag" + std::to_string(i)}})));
     rig.run(rig.folders.updateFolder(folders[1], {{"parent_folder_id", folders[0]}}));
     for (int i = 0; i < kNotes; ++i) {
       std::optional<std::string> folder;
       if (i % 2 == 0) folder = folders[i % 4];
-      std::string id = rig.run(rig.notes.addNote({{"title", "Note " + std::to_string(i)}}, folder, false))->at("id");
+      std::string id =
+          rig.run(rig.notes.addNote({{"title", "Note " + std::to_string(i)}}, folder, false))
+              ->at("id");
       rig.run(rig.notes.updateNote(id, {{"content", std::string(100 + i, 'x')}}, false));
       rig.run(rig.tags.addNoteTag(id, tags[i % 3]));
-      if (i % 5 == 0) rig.run(rig.notes.updateNote(id, {{"title", "Note " + std::to_string(i) + " v3"}}, false));
+      if (i % 5 == 0)
+        rig.run(rig.notes.updateNote(id, {{"title", "Note " + std::to_string(i) + " v3"}}, false));
       if (i % 6 == 0 && folder) rig.run(rig.folders.removeNoteFromFolder(id, *folder));
       if (i % 7 == 0) rig.run(rig.notes.deleteNote(id));
     }

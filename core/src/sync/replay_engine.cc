@@ -109,8 +109,8 @@ asio::awaitable<void> ReplayEngine::runEntries(const std::vector<QueueEntry>& en
     auto policy = policies_.find(entry.entityType);
     if (policy == policies_.end()) continue;  // a type no store replays: it waits
 
-    std::vector<QueueEntry> batch =
-        i >= unbatchedUntil ? collectBatch(entries, i, scope, blocked) : std::vector{entry};
+    std::vector<QueueEntry> batch = i >= unbatchedUntil ? collectBatch(entries, i, scope, blocked)
+                                                        : std::vector{entry};
     bool checked = co_await setAsideConflicts(policy->second, entries, batch, blocked);
     if (!checked) {
       report.interrupted = true;

@@ -48,8 +48,8 @@ struct ReplayScope {
 };
 
 struct ReplayReport {
-  int sent = 0;           // entries the backend took
-  int refused = 0;        // entries refused this run (counted or not)
+  int sent = 0;              // entries the backend took
+  int refused = 0;           // entries refused this run (counted or not)
   bool interrupted = false;  // the backend could not be reached or answered a transient error
   // The outcome of each entry tried: the row the backend answered, or the error.
   std::map<int64_t, Result<json>> outcomes;

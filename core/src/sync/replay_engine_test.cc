@@ -89,7 +89,8 @@ TEST_F(ReplayEngineTest, EntriesAreSentOnlyUnderTheAccountThatQueuedThem) {
   EXPECT_TRUE(rig.backendNote(ritas).is_null());
 
   rig.run(rig.backend.auth().signOut());
-  ASSERT_FALSE(rig.run(rig.backend.auth().signInWithPassword("rita@example.com", "correct horse 1")).error);
+  ASSERT_FALSE(
+      rig.run(rig.backend.auth().signInWithPassword("rita@example.com", "correct horse 1")).error);
   replayAll();
   EXPECT_TRUE(rig.queued().empty());
   EXPECT_EQ(rig.backendNote(ritas)["user_id"], userId);
@@ -121,7 +122,9 @@ TEST_F(ReplayEngineTest, ACreationRepeatedAfterALostAnswerNeverUndoesAnEditMadeE
 
   TempDir otherDir;
   CoreRig other{server, otherDir.path()};
-  ASSERT_FALSE(other.run(other.backend.auth().signInWithPassword("rita@example.com", "correct horse 1")).error);
+  ASSERT_FALSE(
+      other.run(other.backend.auth().signInWithPassword("rita@example.com", "correct horse 1"))
+          .error);
   other.run(other.notes.fetchNotes());
   ASSERT_TRUE(other.run(other.notes.updateNote(id, {{"title", "Modifiée ailleurs"}}, true)));
 
@@ -154,7 +157,9 @@ TEST_F(ReplayEngineTest, AQueuedEditNeverUndoesADeletionMadeElsewhere) {
 
   TempDir otherDir;
   CoreRig other{server, otherDir.path()};
-  ASSERT_FALSE(other.run(other.backend.auth().signInWithPassword("rita@example.com", "correct horse 1")).error);
+  ASSERT_FALSE(
+      other.run(other.backend.auth().signInWithPassword("rita@example.com", "correct horse 1"))
+          .error);
   other.run(other.notes.fetchNotes());
   ASSERT_TRUE(other.run(other.notes.deleteNote(id)));
   other.run(other.core.engine.replay(ReplayScope()));

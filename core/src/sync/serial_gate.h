@@ -32,12 +32,12 @@ class SerialGate {
   boost::asio::awaitable<Pass> enter() {
     if (busy_) {
       auto executor = co_await boost::asio::this_coro::executor;
-      auto turn = std::make_shared<boost::asio::steady_timer>(
-          executor, boost::asio::steady_timer::time_point::max());
+      auto turn =
+          std::make_shared<boost::asio::steady_timer>(executor,
+                                                      boost::asio::steady_timer::time_point::max());
       waiting_.push_back(turn);
       boost::system::error_code ignored;
-      co_await turn->async_wait(
-          boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
+      co_await turn->async_wait(boost::asio::redirect_error(boost::asio::use_awaitable, ignored));
     }
     busy_ = true;
     co_return Pass(this);

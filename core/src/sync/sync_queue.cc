@@ -9,9 +9,10 @@
 namespace quill {
 
 json QueueEntry::toRecord() const {
-  json record = {{"entity_type", entityType}, {"entity_id", entityId}, {"operation", operation},
-                 {"data", data}, {"timestamp", timestamp}, {"retry_count", retryCount},
-                 {"user_id", userId}, {"state", state}};
+  json record = {{"entity_type", entityType}, {"entity_id", entityId},
+                 {"operation", operation},    {"data", data},
+                 {"timestamp", timestamp},    {"retry_count", retryCount},
+                 {"user_id", userId},         {"state", state}};
   if (!lastError.empty()) record["last_error"] = lastError;
   if (id != 0) record["id"] = id;
   return record;
@@ -36,7 +37,8 @@ QueueEntry QueueEntry::fromRecord(const json& record) {
   entry.lastError = record.value("last_error", "");
   // Entries queued before owners were recorded belong to the owner of their data.
   entry.userId = record.value("user_id", "");
-  if (entry.userId.empty() && entry.data.is_object()) entry.userId = entry.data.value("user_id", "");
+  if (entry.userId.empty() && entry.data.is_object())
+    entry.userId = entry.data.value("user_id", "");
   return entry;
 }
 

@@ -25,13 +25,13 @@ struct QueueEntry {
   int64_t id = 0;
   std::string entityType;  // "note", "folder", "note_folder", ...
   std::string entityId;
-  std::string operation;   // "create", "update" or "delete"
+  std::string operation;  // "create", "update" or "delete"
   json data;
   std::string timestamp;
   int retryCount = 0;
-  std::string userId;      // the account that queued it
+  std::string userId;             // the account that queued it
   std::string state = "pending";  // "pending" or "failed"
-  std::string lastError;   // the last refusal's message
+  std::string lastError;          // the last refusal's message
 
   bool failed() const { return state == "failed"; }
   // What the user knows the entry by: the record's title or name when it carries one, else

@@ -45,9 +45,12 @@ TEST_F(SyncQueueTest, KeepsQueueOrderOwnersAndTheFailedState) {
 }
 
 TEST_F(SyncQueueTest, EntryWithoutOwnerBelongsToTheOwnerOfItsData) {
-  ASSERT_TRUE(db->add("syncQueue", {{"entity_type", "note"}, {"entity_id", "n1"},
-                                    {"operation", "create"}, {"data", {{"user_id", "u7"}}},
-                                    {"timestamp", "T"}, {"retry_count", 0}}));
+  ASSERT_TRUE(db->add("syncQueue", {{"entity_type", "note"},
+                                    {"entity_id", "n1"},
+                                    {"operation", "create"},
+                                    {"data", {{"user_id", "u7"}}},
+                                    {"timestamp", "T"},
+                                    {"retry_count", 0}}));
   EXPECT_EQ(queue.entriesOf("u7")->size(), 1u);
   EXPECT_EQ(queue.countsOf("u7")->pending, 1);
 }

@@ -56,7 +56,8 @@ asio::awaitable<json> SyncService::synchronize() {
   int64_t pending = counts["pending"].get<int64_t>() + counts["failed"].get<int64_t>();
   bool ok = !userId.empty() && pulled && !report.interrupted && pending == 0;
   if (ok) lastSyncTime_ = clock_.isoNow();
-  if (!userId.empty()) lastResult_ = json{{"ok", ok}, {"pending", pending}, {"at", clock_.isoNow()}};
+  if (!userId.empty())
+    lastResult_ = json{{"ok", ok}, {"pending", pending}, {"at", clock_.isoNow()}};
   publish();
   co_return json{{"ok", ok}, {"pending", pending}};
 }
@@ -121,8 +122,7 @@ void SyncService::raiseConflict(const std::string& type, const std::string& enti
   publish();
 }
 
-asio::awaitable<Result<void>> SyncService::resolveConflict(std::string conflictId,
-                                                           bool keepLocal) {
+asio::awaitable<Result<void>> SyncService::resolveConflict(std::string conflictId, bool keepLocal) {
   auto it = std::find_if(conflicts_.begin(), conflicts_.end(),
                          [&](const Conflict& c) { return c.id == conflictId; });
   if (it == conflicts_.end()) co_return fail(ErrorCode::kNotFound, "Conflict not found");
@@ -155,10 +155,13 @@ json SyncService::state() {
     if (counts.failed > 0) {
       if (auto failed = queue_.failedEntriesOf(userId)) {
         for (const auto& entry : *failed) {
-          failedEntries.push_back({{"id", entry.id}, {"entity_type", entry.entityType},
-                                   {"entity_id", entry.entityId}, {"operation", entry.operation},
+          failedEntries.push_back({{"id", entry.id},
+                                   {"entity_type", entry.entityType},
+                                   {"entity_id", entry.entityId},
+                                   {"operation", entry.operation},
                                    {"name", entry.displayName()},
-                                   {"error", entry.lastError}, {"timestamp", entry.timestamp}});
+                                   {"error", entry.lastError},
+                                   {"timestamp", entry.timestamp}});
         }
       }
     }
@@ -167,11 +170,16 @@ json SyncService::state() {
   const int64_t failed = counts.failed;
   json conflicts = json::array();
   for (const auto& conflict : conflicts_) conflicts.push_back(conflict.toJson());
-  return {{"pending", pending},     {"failed", failed},
-          {"failedEntries", failedEntries}, {"isSyncing", syncing_},
-          {"lastSyncTime", lastSyncTime_},  {"lastResult", lastResult_},
-          {"conflicts", conflicts},  {"isOnline", backend_.isOnline()},
-          {"wasOffline", wasOffline_}, {"lastChange", lastConnectivityChange_}};
+  return {{"pending", pending},
+          {"failed", failed},
+          {"failedEntries", failedEntries},
+          {"isSyncing", syncing_},
+          {"lastSyncTime", lastSyncTime_},
+          {"lastResult", lastResult_},
+          {"conflicts", conflicts},
+          {"isOnline", backend_.isOnline()},
+          {"wasOffline", wasOffline_},
+          {"lastChange", lastConnectivityChange_}};
 }
 
 void SyncService::publish() {

@@ -56,7 +56,9 @@ TEST_F(SyncServiceTest, FailedChangesAreShownAndCanBeRetriedOrDiscarded) {
   std::string kept = addNote(rig, "Réessayée");
   std::string dropped = addNote(rig, "Abandonnée");
   setOffline(rig, false);
-  rig.faults.refuseWhen([](const HttpRequest& r) { return r.url.find("/rest/v1/notes") != std::string::npos && r.method == "POST"; });
+  rig.faults.refuseWhen([](const HttpRequest& r) {
+    return r.url.find("/rest/v1/notes") != std::string::npos && r.method == "POST";
+  });
   for (int i = 0; i < 4; ++i) rig.run(rig.notes.syncNotes());
   rig.io.restart();
   rig.io.poll();  // the counts are published once a burst of queue changes is over
@@ -84,7 +86,8 @@ class ConflictTest : public SyncServiceTest {
     id = addNote(rig, "Origine", true);
     setOffline(rig, true);
     ASSERT_TRUE(rig.run(rig.notes.updateNote(id, {{"title", "Ici"}}, false)));
-    ASSERT_FALSE(other.run(other.backend.auth().signInWithPassword(kEmail, "correct horse 1")).error);
+    ASSERT_FALSE(
+        other.run(other.backend.auth().signInWithPassword(kEmail, "correct horse 1")).error);
     other.run(other.notes.fetchNotes());
     ASSERT_TRUE(other.run(other.notes.updateNote(id, {{"title", "Là-bas"}}, true)));
     setOffline(rig, false);
@@ -169,7 +172,8 @@ TEST(AutoSyncTest, ChangesReachTheBackendWhenItComesBackWithoutPressingAnything)
   rig.signUpNewUser("auto@example.com");
   rig.faults.setOffline(true);
   rig.run(rig.backend.checkConnectivity());
-  std::string id = rig.run(rig.notes.addNote({{"title", "Automatique"}}, std::nullopt, false))->at("id");
+  std::string id =
+      rig.run(rig.notes.addNote({{"title", "Automatique"}}, std::nullopt, false))->at("id");
   EXPECT_FALSE(rig.queued().empty());
   rig.faults.setOffline(false);
   rig.run(rig.backend.checkConnectivity());  // the probe sees the backend again: a sync starts

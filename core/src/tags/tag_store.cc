@@ -17,7 +17,12 @@ namespace asio = boost::asio;
 namespace {
 
 RecordStoreSpec tagSpec() {
-  return {"tags", "tag", TagStore::kTable, TagStore::kTable, "Tag not found", tagFromBackend,
+  return {"tags",
+          "tag",
+          TagStore::kTable,
+          TagStore::kTable,
+          "Tag not found",
+          tagFromBackend,
           [](PostgrestQuery& query) {
             query.is("deleted_at", nullptr).order("created_at", OrderOptions{true, {}});
           }};
@@ -143,8 +148,7 @@ asio::awaitable<Result<void>> TagStore::setTags(LinkTable& links, const std::str
   co_return Result<void>{};
 }
 
-asio::awaitable<Result<std::string>> TagStore::getOrCreateTag(std::string name,
-                                                              std::string color) {
+asio::awaitable<Result<std::string>> TagStore::getOrCreateTag(std::string name, std::string color) {
   if (auto existing = tagByName(state_.records(), name)) co_return idOf(*existing);
   json input = json::object();
   input["name"] = name;

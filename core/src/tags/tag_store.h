@@ -35,8 +35,10 @@ class TagStore : public RecordStore {
   boost::asio::awaitable<void> removeTaskTag(std::string taskId, std::string tagId);
   // Adds the new ids in the order given, then removes those no longer listed; an unchanged
   // list changes nothing.
-  boost::asio::awaitable<Result<void>> setNoteTags(std::string noteId, std::vector<std::string> ids);
-  boost::asio::awaitable<Result<void>> setTaskTags(std::string taskId, std::vector<std::string> ids);
+  boost::asio::awaitable<Result<void>> setNoteTags(std::string noteId,
+                                                   std::vector<std::string> ids);
+  boost::asio::awaitable<Result<void>> setTaskTags(std::string taskId,
+                                                   std::vector<std::string> ids);
   // The id of the tag with this name (ignoring case), created with `color` when none exists.
   boost::asio::awaitable<Result<std::string>> getOrCreateTag(std::string name, std::string color);
 

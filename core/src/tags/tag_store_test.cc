@@ -29,7 +29,8 @@ class TagStoreTest : public ::testing::Test {
   size_t tagLinkWrites() {
     size_t writes = 0;
     for (const auto& line : rig.faults.delivered()) {
-      if (line.find("/rest/v1/note_tags") != std::string::npos && line.rfind("GET", 0) != 0) ++writes;
+      if (line.find("/rest/v1/note_tags") != std::string::npos && line.rfind("GET", 0) != 0)
+        ++writes;
     }
     return writes;
   }
@@ -43,7 +44,10 @@ TEST(TagRulesTest, FindsSearchesAndRanksTags) {
   std::vector<json> tags = {
       {{"id", "1"}, {"name", "Été"}, {"usage_count", 2}, {"is_favorite", true}},
       {{"id", "2"}, {"name", "Travail"}, {"description", "bureau"}, {"usage_count", 9}},
-      {{"id", "3"}, {"name", "ancien"}, {"usage_count", 50}, {"deleted_at", "2026-01-01T00:00:00.000Z"}},
+      {{"id", "3"},
+       {"name", "ancien"},
+       {"usage_count", 50},
+       {"deleted_at", "2026-01-01T00:00:00.000Z"}},
   };
   EXPECT_EQ(tagByName(tags, "éTÉ")->at("id"), "1");
   EXPECT_FALSE(tagByName(tags, "ancien"));
@@ -93,7 +97,9 @@ TEST_F(TagStoreTest, DeletingATagRemovesItFromEveryNoteHereAndOnTheBackend) {
 TEST_F(TagStoreTest, ATagMadeOnAnotherDeviceAppearsAfterASynchronisation) {
   TempDir otherDir;
   CoreRig other{server, otherDir.path()};
-  ASSERT_FALSE(other.run(other.backend.auth().signInWithPassword("tom@example.com", "correct horse 1")).error);
+  ASSERT_FALSE(
+      other.run(other.backend.auth().signInWithPassword("tom@example.com", "correct horse 1"))
+          .error);
   auto id = other.run(other.tags.addTag({{"name", "Venu d'ailleurs"}, {"is_favorite", true}}));
   ASSERT_TRUE(id);
   rig.run(rig.sync.synchronize());

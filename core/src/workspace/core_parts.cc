@@ -25,8 +25,8 @@ std::unique_ptr<LocalDb> openLocalDb(const std::filesystem::path& dataDir) {
 }  // namespace
 
 StoreContext CoreParts::storeContext(const std::string& platform) {
-  return StoreContext{*db, queue, engine, backend, events, clock, sync,
-                      "Quillmarke/0.2.0 (" + platform + ")"};
+  return StoreContext{*db,    queue, engine, backend,
+                      events, clock, sync,   "Quillmarke/0.2.0 (" + platform + ")"};
 }
 
 CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backendConfig,

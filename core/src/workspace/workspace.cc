@@ -59,12 +59,15 @@ struct Workspace::Impl {
   }
 
   void start() {
-    asio::co_spawn(io, every(kProbePeriod, [this]() -> asio::awaitable<void> {
-      co_await core.tick();
-    }), [](std::exception_ptr e) { logFailure("connectivity probe", e); });
-    asio::co_spawn(io, every(kRefreshTickPeriod, [this]() -> asio::awaitable<void> {
-      co_await core.backend.auth().autoRefreshTick();
-    }), [](std::exception_ptr e) { logFailure("session refresh", e); });
+    asio::co_spawn(io,
+                   every(kProbePeriod, [this]() -> asio::awaitable<void> { co_await core.tick(); }),
+                   [](std::exception_ptr e) { logFailure("connectivity probe", e); });
+    asio::co_spawn(io,
+                   every(kRefreshTickPeriod,
+                         [this]() -> asio::awaitable<void> {
+                           co_await core.backend.auth().autoRefreshTick();
+                         }),
+                   [](std::exception_ptr e) { logFailure("session refresh", e); });
     loop = std::thread([this] { io.run(); });
   }
 

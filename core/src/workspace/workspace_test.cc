@@ -61,14 +61,23 @@ TEST_F(WorkspaceTest, AnswersBadCallsWithCodeAndMessage) {
   };
   const Case cases[] = {
       {"notes.nothing", json::object(), "unknown_method", "Unknown method: notes.nothing"},
-      {"notes.updateNote", {{"changes", json::object()}}, "invalid_args", "Argument 'id' is required"},
+      {"notes.updateNote",
+       {{"changes", json::object()}},
+       "invalid_args",
+       "Argument 'id' is required"},
       {"notes.addNote", {{"note", "text"}}, "invalid_args", "Argument 'note' must be an object"},
-      {"notes.addNote", {{"note", json::object()}, {"wait", "yes"}}, "invalid_args",
+      {"notes.addNote",
+       {{"note", json::object()}, {"wait", "yes"}},
+       "invalid_args",
        "Argument 'wait' must be true or false"},
-      {"auth.signInWithPassword", {{"email", "x@example.com"}}, "invalid_args",
+      {"auth.signInWithPassword",
+       {{"email", "x@example.com"}},
+       "invalid_args",
        "Argument 'password' is required"},
       {"notes.addNote", {{"note", json::object()}}, "not_authenticated", "User not authenticated"},
-      {"auth.signInWithPassword", {{"email", "x@example.com"}, {"password", "nope"}}, "backend",
+      {"auth.signInWithPassword",
+       {{"email", "x@example.com"}, {"password", "nope"}},
+       "backend",
        "Invalid login credentials"},
   };
   for (const auto& c : cases) {
@@ -90,11 +99,14 @@ TEST_F(WorkspaceTest, SessionSurvivesARestartAndNeverShowsTokens) {
       std::lock_guard lock(mutex);
       if (event == "auth.changed") authEvents.push_back(payload["event"]);
     });
-    json signedUp = call(first, "auth.signUp", {{"email", "rita@example.com"}, {"password", "secret 123"}});
+    json signedUp =
+        call(first, "auth.signUp", {{"email", "rita@example.com"}, {"password", "secret 123"}});
     ASSERT_EQ(signedUp["ok"], true) << signedUp.dump();
     userId = signedUp["value"]["user"]["id"];
     EXPECT_FALSE(signedUp["value"]["session"].contains("access_token"));
-    ASSERT_EQ(call(first, "notes.addNote", {{"note", {{"title", "Persistante"}}}, {"wait", true}})["ok"], true);
+    ASSERT_EQ(call(first, "notes.addNote",
+                   {{"note", {{"title", "Persistante"}}}, {"wait", true}})["ok"],
+              true);
     std::lock_guard lock(mutex);
     EXPECT_EQ(authEvents, std::vector<std::string>{"SIGNED_IN"});
   }

@@ -24,7 +24,6 @@ struct BridgeCall {
 // Reads a call from its JSON text; fails with "invalid_args" on malformed input.
 Result<BridgeCall> parseBridgeCall(std::string_view text);
 
-
 // The operations a page may call: exactly the Workspace's bridge methods.
 class PermissionTable {
  public:

@@ -14,10 +14,10 @@ namespace quill::host {
 
 // A file ready to serve: uncompressed bytes (or the stored brotli stream) and its MIME type.
 struct BundleFile {
-  std::string key;       // the bundle path it resolved to ("/index.html")
+  std::string key;  // the bundle path it resolved to ("/index.html")
   std::string mimeType;
   std::string bytes;
-  bool brotli = false;   // true when `bytes` is still the brotli stream
+  bool brotli = false;  // true when `bytes` is still the brotli stream
 };
 
 class Bundle {

@@ -24,8 +24,11 @@ std::string allBytes() {
 
 TEST(PackTest, RoundTripsEveryKindOfFile) {
   const std::map<std::string, std::string> files = {
-      {"/empty", ""}, {"/one", "x"}, {"/all-bytes.bin", allBytes()},
-      {"/big.bin", randomBytes(3 << 20)}, {"/dossier/été.txt", "café"},
+      {"/empty", ""},
+      {"/one", "x"},
+      {"/all-bytes.bin", allBytes()},
+      {"/big.bin", randomBytes(3 << 20)},
+      {"/dossier/été.txt", "café"},
   };
   for (int quality : {0, 9}) {
     auto pack = buildPack(files, quality);

@@ -76,7 +76,8 @@ Result<std::string> buildPack(const std::map<std::string, std::string>& files, i
   put<uint32_t>(index, uint32_t(files.size()));
   std::string data;
   for (const auto& [path, raw] : files) {
-    if (path.empty() || path[0] != '/') return fail(ErrorCode::kInvalidPath, "bad bundle path: " + path);
+    if (path.empty() || path[0] != '/')
+      return fail(ErrorCode::kInvalidPath, "bad bundle path: " + path);
     auto packed = compress(raw, quality);
     if (!packed) return tl::unexpected(packed.error());
     put<uint32_t>(index, uint32_t(path.size()));
@@ -106,14 +107,17 @@ Result<std::map<std::string, PackEntry, std::less<>>> readPack(std::string_view 
   uint32_t count = 0;
   in.take(kMagic.size(), magic);
   if (!in.get(count)) return corrupt("truncated index");
-  struct Raw { std::string path; uint64_t offset, size, rawSize; };
+  struct Raw {
+    std::string path;
+    uint64_t offset, size, rawSize;
+  };
   std::vector<Raw> index;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t length = 0;
     std::string_view path;
     Raw entry{};
-    if (!in.get(length) || !in.take(length, path) || !in.get(entry.offset) ||
-        !in.get(entry.size) || !in.get(entry.rawSize)) {
+    if (!in.get(length) || !in.take(length, path) || !in.get(entry.offset) || !in.get(entry.size) ||
+        !in.get(entry.rawSize)) {
       return corrupt("truncated index");
     }
     entry.path = std::string(path);
@@ -122,7 +126,8 @@ Result<std::map<std::string, PackEntry, std::less<>>> readPack(std::string_view 
   std::string_view data = body.substr(in.pos());
   std::map<std::string, PackEntry, std::less<>> entries;
   for (auto& e : index) {
-    if (e.offset > data.size() || e.size > data.size() - e.offset) return corrupt("entry out of bounds");
+    if (e.offset > data.size() || e.size > data.size() - e.offset)
+      return corrupt("entry out of bounds");
     if (e.path.empty() || e.path[0] != '/') return corrupt("bad path " + e.path);
     PackEntry entry{data.substr(e.offset, e.size), e.rawSize};
     if (!entries.emplace(std::move(e.path), entry).second) return corrupt("duplicate path");

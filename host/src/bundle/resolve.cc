@@ -88,15 +88,21 @@ struct Extension {
 };
 
 constexpr std::array kExtensions{
-    Extension{"css", "text/css"},        Extension{"less", "text/css"},
-    Extension{"sass", "text/css"},       Extension{"styl", "text/css"},
-    Extension{"csv", "text/csv"},        Extension{"html", "text/html"},
+    Extension{"css", "text/css"},
+    Extension{"less", "text/css"},
+    Extension{"sass", "text/css"},
+    Extension{"styl", "text/css"},
+    Extension{"csv", "text/csv"},
+    Extension{"html", "text/html"},
     Extension{"ico", "image/vnd.microsoft.icon"},
-    Extension{"js", "text/javascript"},  Extension{"mjs", "text/javascript"},
+    Extension{"js", "text/javascript"},
+    Extension{"mjs", "text/javascript"},
     Extension{"json", "application/json"},
     Extension{"jsonld", "application/ld+json"},
-    Extension{"mp4", "video/mp4"},       Extension{"bin", "application/octet-stream"},
-    Extension{"rtf", "application/rtf"}, Extension{"svg", "image/svg+xml"},
+    Extension{"mp4", "video/mp4"},
+    Extension{"bin", "application/octet-stream"},
+    Extension{"rtf", "application/rtf"},
+    Extension{"svg", "image/svg+xml"},
     Extension{"txt", "text/plain"},
     Extension{"webmanifest", "application/manifest+json"},
 };

@@ -44,14 +44,15 @@ TEST(ResolveTest, PercentDecodingKeepsBadEscapesAndReplacesInvalidUtf8) {
 TEST(ResolveTest, MimeTypeFromSignatureThenExtension) {
   using namespace std::string_literals;
   const std::string png = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s;
-  const std::string mp4 = "\0\0\0\x20" "ftypisom\0\0\2\0"s;
+  const std::string mp4 = "\0\0\0\x20"
+                          "ftypisom\0\0\2\0"s;
   struct Case {
     std::string path, head, mime;
   };
   const std::vector<Case> cases = {
       {"/icon-192x192.png", png, "image/png"},
-      {"/logo.bin", png, "image/png"},                       // content wins over the extension
-      {"/icon.svg", png, "image/svg+xml"},                   // .svg never sniffed
+      {"/logo.bin", png, "image/png"},      // content wins over the extension
+      {"/icon.svg", png, "image/svg+xml"},  // .svg never sniffed
       {"/icon.svg", "<svg xmlns=", "image/svg+xml"},
       {"/favicon.ico", "\0\0\1\0\1\0"s, "image/vnd.microsoft.icon"},
       {"/f.woff2", "wOF2\0\1\0\0", "font/woff2"},

@@ -79,7 +79,8 @@ HostContext::~HostContext() {
 std::unique_ptr<HostContext> buildContext(const HostOptions& options, std::string_view pack) {
   auto bundle = Bundle::load(pack);
   if (!bundle) throw std::runtime_error(bundle.error().message);
-  auto context = std::unique_ptr<HostContext>(new HostContext{options, std::move(*bundle), {}, {}, {}, {}, {}});
+  auto context = std::unique_ptr<HostContext>(
+      new HostContext{options, std::move(*bundle), {}, {}, {}, {}, {}});
   std::filesystem::create_directories(options.dataDir);
   startBackend(*context);
   if (options.edition == Edition::Desktop) openDesktopWorkspace(*context);
@@ -100,8 +101,7 @@ std::unique_ptr<HostContext> buildOnContextThread(
   pthread_attr_destroy(&attributes);
   pthread_join(thread, nullptr);
   if (job.failure) {
-    std::fprintf(stderr,
-                 "quill-marke: the application context failed during its creation: %s\n",
+    std::fprintf(stderr, "quill-marke: the application context failed during its creation: %s\n",
                  describe(job.failure).c_str());
     std::fflush(stderr);
     std::_Exit(101);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "bundle/bundle.h"
 #include "bridge/dispatch.h"
+#include "bundle/bundle.h"
 #include "options/options.h"
 #include "quill/server/server.h"
 #include "quill/workspace.h"

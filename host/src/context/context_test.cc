@@ -39,8 +39,8 @@ TEST(ContextDeathTest, AFailedBuildEndsTheProcessWithStatus101) {
 }
 
 TEST(ContextTest, RefusesACorruptBundleAndStartsTheEmbeddedBackend) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("quill-context-test-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("quill-context-test-" + std::to_string(::getpid()));
   HostOptions options;
   options.edition = Edition::Web;
   options.dataDir = dir;

@@ -30,7 +30,7 @@ gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error
 }
 
 void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED           ? "crashed"
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded memory limit"
                                                                          : "terminated by the API";
   logError(std::string("[Host] web process terminated: ") + why);
@@ -44,9 +44,10 @@ gboolean quitOnSignal(gpointer) {
 
 WebKitWebContext* makeWebContext(const HostContext& context) {
   const auto webkitDir = context.options.dataDir / "webkit";
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-      "base-data-directory", (webkitDir / "data").c_str(), "base-cache-directory",
-      (webkitDir / "cache").c_str(), nullptr);
+  WebKitWebsiteDataManager* data =
+      webkit_website_data_manager_new("base-data-directory", (webkitDir / "data").c_str(),
+                                      "base-cache-directory", (webkitDir / "cache").c_str(),
+                                      nullptr);
   WebKitWebContext* web = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   registerBundleScheme(web, context.bundle);
@@ -69,8 +70,9 @@ void setIconFromBundle(GtkWindow* window, const Bundle& bundle) {
   auto icon = bundle.get("/icon-192x192.png");
   if (!icon || icon->key != "/icon-192x192.png") return;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  const bool written = gdk_pixbuf_loader_write(
-      loader, reinterpret_cast<const guchar*>(icon->bytes.data()), icon->bytes.size(), nullptr);
+  const bool written = gdk_pixbuf_loader_write(loader,
+                                               reinterpret_cast<const guchar*>(icon->bytes.data()),
+                                               icon->bytes.size(), nullptr);
   const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
   if (written && closed) gtk_window_set_icon(window, gdk_pixbuf_loader_get_pixbuf(loader));
   g_object_unref(loader);

@@ -73,7 +73,8 @@ void releaseEvent(gpointer data) {
 }
 
 std::string messageText(JSCValue* value) {
-  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value)
+                                          : jsc_value_to_json(value, 0);
   std::string result = text ? text : "";
   g_free(text);
   return result;
@@ -87,22 +88,22 @@ PageBridge::PageBridge(Workspace& workspace, const PermissionTable& permissions)
     : workspace_(workspace), permissions_(permissions) {}
 
 void PageBridge::install(WebKitUserContentManager* manager) {
-  WebKitUserScript* script =
-      webkit_user_script_new(kScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(kScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                    nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   g_signal_connect(manager, "script-message-with-reply-received::quill", G_CALLBACK(onMessage),
                    this);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "quill",
-                                                                         nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "quill", nullptr);
 }
 
 gboolean PageBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer self) {
   auto* bridge = static_cast<PageBridge*>(self);
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), {}};
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))),
+                                   {}};
   dispatch(bridge->workspace_, bridge->permissions_, messageText(value), [pending](json reply) {
     pending->json = reply.dump(-1, ' ', true, json::error_handler_t::replace);
     g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, answerReply, pending, releaseReply);

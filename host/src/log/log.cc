@@ -70,8 +70,8 @@ Log::~Log() {
 
 void Log::write(LogLevel level, std::string_view message) {
   if (!enabled(level)) return;
-  std::string record = utcNow() + " " + std::string(levelName(level)) + " " +
-                       std::string(message) + "\n";
+  std::string record =
+      utcNow() + " " + std::string(levelName(level)) + " " + std::string(message) + "\n";
   std::lock_guard lock(mutex_);
   if (config_.toStdout) {
     std::fwrite(record.data(), 1, record.size(), stdout);

@@ -18,7 +18,7 @@ enum class LogLevel { Trace, Debug, Info, Warn, Error };
 struct LogConfig {
   LogLevel level = LogLevel::Info;
   bool toStdout = true;
-  std::filesystem::path file;          // empty: no file target
+  std::filesystem::path file;  // empty: no file target
   uint64_t maxFileBytes = 40000;
 };
 

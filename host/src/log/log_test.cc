@@ -73,7 +73,8 @@ TEST(LogPathTest, FollowsXdgStateHome) {
   std::string keep = saved ? saved : "";
   ::setenv("XDG_STATE_HOME", "/tmp/state-x", 1);
   EXPECT_EQ(defaultLogFile(), fs::path("/tmp/state-x/com.quillmarke.desktop/logs/quill-marke.log"));
-  if (saved) ::setenv("XDG_STATE_HOME", keep.c_str(), 1); else ::unsetenv("XDG_STATE_HOME");
+  if (saved) ::setenv("XDG_STATE_HOME", keep.c_str(), 1);
+  else ::unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

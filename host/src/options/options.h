@@ -18,16 +18,17 @@ enum class Edition { Desktop, Web };
 struct HostOptions {
   Edition edition = Edition::Desktop;
   bool help = false;
-  std::string backendUrl;   // empty: start the embedded backend
+  std::string backendUrl;  // empty: start the embedded backend
   std::string anonKey;
-  std::filesystem::path dataDir;  // the user data folder (com.quillmarke.desktop)
+  std::filesystem::path dataDir;   // the user data folder (com.quillmarke.desktop)
   std::string host = "127.0.0.1";  // web edition only
   uint16_t port = 8080;            // web edition only; 0 picks a free port
   std::filesystem::path uiPack;    // a pack file to serve instead of the embedded UI (development)
 };
 
 // Parses arguments (argv without the program name) with QUILL_BACKEND_URL, QUILL_ANON_KEY,
-// QUILL_DATA_DIR and QUILL_UI_PACK as defaults. Fails with code "usage" and a message naming the bad option.
+// QUILL_DATA_DIR and QUILL_UI_PACK as defaults. Fails with code "usage" and a message naming the
+// bad option.
 Result<HostOptions> parseOptions(const std::vector<std::string>& args);
 
 // $XDG_DATA_HOME (or ~/.local/share) + /com.quillmarke.desktop.

@@ -2,8 +2,8 @@
 // signal, stop gracefully.
 #include "web/serve.h"
 
-#include <csignal>
 #include <pthread.h>
+#include <csignal>
 
 #include "log/log.h"
 #include "web/web_server.h"

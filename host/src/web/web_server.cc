@@ -60,7 +60,8 @@ bool acceptsBrotli(std::string_view header) {
     if (name != "br") continue;
     if (semicolon == std::string_view::npos) return true;
     auto q = item.find("q=", semicolon);
-    return q == std::string_view::npos || std::strtod(std::string(item.substr(q + 2)).c_str(), nullptr) > 0;
+    return q == std::string_view::npos ||
+           std::strtod(std::string(item.substr(q + 2)).c_str(), nullptr) > 0;
   }
   return false;
 }
@@ -90,9 +91,8 @@ auto asyncDispatch(WebSession& session, std::string body, Token&& token) {
         auto shared = std::make_shared<decltype(handler)>(std::move(handler));
         dispatch(session.workspace(), session.permissions(), body, [shared](json reply) {
           auto executor = asio::get_associated_executor(*shared);
-          asio::post(executor, [shared, reply = std::move(reply)]() mutable {
-            (*shared)(std::move(reply));
-          });
+          asio::post(executor,
+                     [shared, reply = std::move(reply)]() mutable { (*shared)(std::move(reply)); });
         });
       },
       token);
@@ -127,8 +127,9 @@ struct WebServer::Impl {
 asio::awaitable<void> WebServer::Impl::acceptLoop() {
   while (acceptor.is_open()) {
     boost::system::error_code error;
-    tcp::socket socket = co_await acceptor.async_accept(
-        asio::make_strand(io), asio::redirect_error(asio::use_awaitable, error));
+    tcp::socket socket =
+        co_await acceptor.async_accept(asio::make_strand(io),
+                                       asio::redirect_error(asio::use_awaitable, error));
     if (error) {
       if (error == asio::error::operation_aborted) co_return;
       continue;
@@ -167,7 +168,8 @@ asio::awaitable<Response> WebServer::Impl::handle(const Request& request) {
   try {
     if (path == "/rpc") {
       if (request.method() != http::verb::post) {
-        co_return makeResponse(request, http::status::method_not_allowed, "text/plain", "POST only");
+        co_return makeResponse(request, http::status::method_not_allowed, "text/plain",
+                               "POST only");
       }
       co_return co_await handleRpc(request);
     }
@@ -208,7 +210,8 @@ Response WebServer::Impl::handleBundle(const Request& request) {
   const bool brotli = acceptsBrotli(header(request, http::field::accept_encoding));
   auto file = brotli ? bundle.getCompressed(path) : bundle.get(path);
   if (!file) return makeResponse(request, http::status::not_found, "text/plain", "not found");
-  Response response = makeResponse(request, http::status::ok, file->mimeType, std::move(file->bytes));
+  Response response =
+      makeResponse(request, http::status::ok, file->mimeType, std::move(file->bytes));
   response.set(http::field::vary, "Accept-Encoding");
   if (file->brotli) response.set(http::field::content_encoding, "br");
   if (file->mimeType == "text/html") addSessionCookies(request, response);
@@ -232,8 +235,9 @@ asio::awaitable<void> WebServer::Impl::serveEvents(beast::tcp_stream& stream,
                                                    const Request& request) {
   auto session = sessionOf(request);
   if (!session) {
-    Response response = jsonResponse(request, http::status::forbidden,
-                                     errorReply({ErrorCode::kForbidden, "Unknown browser session"}));
+    Response response =
+        jsonResponse(request, http::status::forbidden,
+                     errorReply({ErrorCode::kForbidden, "Unknown browser session"}));
     co_await http::async_write(stream, response, asio::use_awaitable);
     co_return;
   }

@@ -16,8 +16,8 @@ namespace quill::host {
 
 struct WebServerConfig {
   std::string host = "127.0.0.1";
-  uint16_t port = 8080;              // 0 picks a free port
-  std::filesystem::path dataDir;     // browser workspaces go to dataDir/web/<id>/
+  uint16_t port = 8080;           // 0 picks a free port
+  std::filesystem::path dataDir;  // browser workspaces go to dataDir/web/<id>/
   WebBackend backend;
   int threads = 2;
 };

@@ -29,7 +29,9 @@ HttpReply request(const std::string& url, const std::vector<std::string>& header
 }
 
 // "name=value" of a Set-Cookie line.
-std::string cookiePair(const std::string& setCookie) { return setCookie.substr(0, setCookie.find(';')); }
+std::string cookiePair(const std::string& setCookie) {
+  return setCookie.substr(0, setCookie.find(';'));
+}
 
 class WebServerTest : public ::testing::Test {
  protected:
@@ -48,8 +50,8 @@ class WebServerTest : public ::testing::Test {
                        5);
     bundle_ = std::make_unique<Bundle>(*Bundle::load(pack_));
     web_ = std::make_unique<WebServer>(
-        *bundle_, WebServerConfig{"127.0.0.1", 0, root_ / "data",
-                                  {backend_->url(), backend_->anonKey()}, 2});
+        *bundle_,
+        WebServerConfig{"127.0.0.1", 0, root_ / "data", {backend_->url(), backend_->anonKey()}, 2});
     web_->start();
     base_ = "http://127.0.0.1:" + std::to_string(web_->port());
   }
@@ -195,10 +197,11 @@ TEST_F(WebServerTest, EventsStreamDeliversCoreEvents) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectEvents);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION,
-                     +[](void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-                       return static_cast<StreamState*>(p)->stop ? 1 : 0;
-                     });
+    curl_easy_setopt(
+        curl, CURLOPT_XFERINFOFUNCTION,
+        +[](void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+          return static_cast<StreamState*>(p)->stop ? 1 : 0;
+        });
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     connected.set_value();
@@ -212,8 +215,9 @@ TEST_F(WebServerTest, EventsStreamDeliversCoreEvents) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   json signUp = {{"method", "auth.signUp"},
-                 {"args", {{"email", "web-" + randomToken().substr(0, 8) + "@example.com"},
-                           {"password", "correct horse battery"}}}};
+                 {"args",
+                  {{"email", "web-" + randomToken().substr(0, 8) + "@example.com"},
+                   {"password", "correct horse battery"}}}};
   auto reply = rpc(signUp.dump(), {cookies, "X-Quill-CSRF: " + csrf});
   EXPECT_EQ(json::parse(reply.body)["ok"], true) << reply.body;
   for (int i = 0; i < 200 && state.received.find("auth.changed") == std::string::npos; ++i) {

@@ -20,7 +20,8 @@ void EventStream::push(std::string message) {
   asio::post(timer_.get_executor(), [self = shared_from_this()] { self->timer_.cancel(); });
 }
 
-asio::awaitable<std::deque<std::string>> EventStream::next(std::chrono::steady_clock::duration idle) {
+asio::awaitable<std::deque<std::string>> EventStream::next(
+    std::chrono::steady_clock::duration idle) {
   {
     std::lock_guard lock(mutex_);
     if (!queue_.empty()) co_return std::exchange(queue_, {});
@@ -34,8 +35,9 @@ asio::awaitable<std::deque<std::string>> EventStream::next(std::chrono::steady_c
 
 WebSession::WebSession(std::unique_ptr<Workspace> workspace)
     : workspace_(std::move(workspace)), permissions_(workspace_->methodNames()) {
-  workspace_->setEventSink(
-      [this](const std::string& event, const json& payload) { broadcast(event, payload); });
+  workspace_->setEventSink([this](const std::string& event, const json& payload) {
+    broadcast(event, payload);
+  });
 }
 
 WebSession::~WebSession() { workspace_.reset(); }
@@ -47,7 +49,8 @@ void WebSession::addStream(const std::shared_ptr<EventStream>& stream) {
 
 void WebSession::broadcast(const std::string& event, const json& payload) {
   json data = {{"event", event}, {"payload", payload}};
-  std::string message = "data: " + data.dump(-1, ' ', false, json::error_handler_t::replace) + "\n\n";
+  std::string message =
+      "data: " + data.dump(-1, ' ', false, json::error_handler_t::replace) + "\n\n";
   std::lock_guard lock(mutex_);
   std::erase_if(streams_, [](const auto& weak) { return weak.expired(); });
   for (const auto& weak : streams_) {

@@ -3,8 +3,7 @@
 
 namespace quill::server {
 
-AccountPresence::AccountPresence(Lookup lookup, std::chrono::milliseconds trustFor,
-                                 size_t capacity)
+AccountPresence::AccountPresence(Lookup lookup, std::chrono::milliseconds trustFor, size_t capacity)
     : lookup_(std::move(lookup)), trustFor_(trustFor), capacity_(capacity) {}
 
 bool AccountPresence::exists(const std::string& userId) {

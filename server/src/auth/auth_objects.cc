@@ -29,13 +29,18 @@ json metadataOf(const UserRecord& user) {
 }
 
 json identityJson(const UserRecord& user) {
-  json identityData = {{"sub", user.id}, {"email", user.email},
+  json identityData = {{"sub", user.id},
+                       {"email", user.email},
                        {"email_verified", user.emailConfirmedAt.has_value()},
                        {"phone_verified", false}};
-  json i = {{"identity_id", identityId(user.id)}, {"id", user.id}, {"user_id", user.id},
-            {"identity_data", identityData}, {"provider", "email"},
+  json i = {{"identity_id", identityId(user.id)},
+            {"id", user.id},
+            {"user_id", user.id},
+            {"identity_data", identityData},
+            {"provider", "email"},
             {"created_at", formatAuthTimestamp(user.createdAt)},
-            {"updated_at", formatAuthTimestamp(user.updatedAt)}, {"email", user.email}};
+            {"updated_at", formatAuthTimestamp(user.updatedAt)},
+            {"email", user.email}};
   putTime(i, "last_sign_in_at", user.lastSignInAt);
   return i;
 }
@@ -72,8 +77,8 @@ json decoyUserJson(const std::string& email) {
   return u;
 }
 
-json sessionJson(const UserRecord& user, const IssuedSession& issued,
-                 const std::string& jwtSecret, int64_t nowSeconds) {
+json sessionJson(const UserRecord& user, const IssuedSession& issued, const std::string& jwtSecret,
+                 int64_t nowSeconds) {
   const int64_t expiresAt = nowSeconds + kAccessTokenSeconds;
   const json claims = {{"iss", "quill-marke-server"},
                        {"sub", user.id},
@@ -89,12 +94,9 @@ json sessionJson(const UserRecord& user, const IssuedSession& issued,
                        {"amr", json::array({{{"method", "password"}, {"timestamp", nowSeconds}}})},
                        {"session_id", issued.sessionId},
                        {"is_anonymous", false}};
-  return {{"access_token", signJwt(claims, jwtSecret)},
-          {"token_type", "bearer"},
-          {"expires_in", kAccessTokenSeconds},
-          {"expires_at", expiresAt},
-          {"refresh_token", issued.refreshToken},
-          {"user", userJson(user)}};
+  return {{"access_token", signJwt(claims, jwtSecret)}, {"token_type", "bearer"},
+          {"expires_in", kAccessTokenSeconds},          {"expires_at", expiresAt},
+          {"refresh_token", issued.refreshToken},       {"user", userJson(user)}};
 }
 
 }  // namespace quill::server

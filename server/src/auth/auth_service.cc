@@ -94,7 +94,8 @@ tl::expected<ConfirmationRequest, AuthFailure> confirmationOf(const Request& req
   ConfirmationRequest c{request.param("redirect_to").value_or(""), "", ""};
   const std::string challenge = stringField(body, "code_challenge");
   if (challenge.empty()) return c;
-  const auto method = acceptedChallengeMethod(challenge, stringField(body, "code_challenge_method"));
+  const auto method =
+      acceptedChallengeMethod(challenge, stringField(body, "code_challenge_method"));
   if (!method) return failure(400, "validation_failed", "Invalid code challenge or method");
   c.codeChallenge = challenge;
   c.challengeMethod = *method;
@@ -127,8 +128,8 @@ AuthOptions authOptionsOf(const ServerConfig& config, const std::filesystem::pat
   options.siteUrl = config.siteUrl;
   options.trustProxy = config.trustProxy;
   if (!config.smtpUrl.empty()) {
-    options.smtp = SmtpSettings{config.smtpUrl, config.smtpFrom, config.smtpUser,
-                                config.smtpPassword};
+    options.smtp =
+        SmtpSettings{config.smtpUrl, config.smtpFrom, config.smtpUser, config.smtpPassword};
   }
   options.log = std::move(log);
   return options;
@@ -198,7 +199,8 @@ AuthService::Outcome AuthService::signup(const Request& request) {
   if (!plausibleEmail(email)) {
     return failure(400, "validation_failed", "Unable to validate email address: invalid format");
   }
-  if (password.empty()) return failure(400, "validation_failed", "Signup requires a valid password");
+  if (password.empty())
+    return failure(400, "validation_failed", "Signup requires a valid password");
   if (auto rate = checkRate(signUpByAddress_, signUpByAccount_, request, email); !rate) {
     return tl::unexpected(rate.error());
   }
@@ -213,8 +215,8 @@ AuthService::Outcome AuthService::signup(const Request& request) {
   const std::string hash = hashPassword(password);  // slow: before any lock is taken
 
   const int64_t now = nowMicros();
-  UserRecord user{randomUuid(), email, hash, std::nullopt, std::nullopt, std::nullopt,
-                  "", metadata.dump(), now, now};
+  UserRecord user{randomUuid(), email,           hash, std::nullopt, std::nullopt, std::nullopt,
+                  "",           metadata.dump(), now,  now};
   if (options_.autoConfirm) user.emailConfirmedAt = now;
 
   auto tx = storage_.begin();
@@ -232,8 +234,10 @@ AuthService::Outcome AuthService::signup(const Request& request) {
   tx->insertUser(user);
   const TableDef& profiles = *findTable("profiles");
   const std::string stamp = formatTableTimestamp(now);
-  tx->insert(profiles, rowWithDefaults(profiles, {{"id", user.id}, {"email", email},
-                                          {"created_at", stamp}, {"updated_at", stamp}}));
+  tx->insert(profiles, rowWithDefaults(profiles, {{"id", user.id},
+                                                  {"email", email},
+                                                  {"created_at", stamp},
+                                                  {"updated_at", stamp}}));
   if (options_.autoConfirm) {
     json session = startSession(*tx, user);
     tx->commit();
@@ -308,7 +312,8 @@ AuthService::Outcome AuthService::refreshGrant(const json& body) {
   auto tx = storage_.begin();
   const auto record = tx->refreshToken(sha256Hex(presented));
   if (!record || !tx->sessionExists(record->sessionId)) {
-    return failure(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+    return failure(400, "refresh_token_not_found",
+                   "Invalid Refresh Token: Refresh Token Not Found");
   }
   if (record->used) {
     // A rotated token came back: whoever holds the chain is not trusted any more.
@@ -318,7 +323,8 @@ AuthService::Outcome AuthService::refreshGrant(const json& body) {
   }
   const auto user = tx->userById(record->userId);
   if (!user) {
-    return failure(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+    return failure(400, "refresh_token_not_found",
+                   "Invalid Refresh Token: Refresh Token Not Found");
   }
   tx->markRefreshTokenUsed(record->tokenHash);
   const IssuedSession issued{record->sessionId, randomHexToken(16)};
@@ -398,7 +404,8 @@ AuthService::Outcome AuthService::updateUser(const Request& request) {
   if (!user) return failure(403, "user_not_found", "User from sub claim in JWT does not exist");
   if (!newEmail.empty() && newEmail != user->email) {
     if (tx->userByEmail(newEmail)) {
-      return failure(422, "email_exists", "A user with this email address has already been registered");
+      return failure(422, "email_exists",
+                     "A user with this email address has already been registered");
     }
     user->email = newEmail;
     const TableDef& profiles = *findTable("profiles");
@@ -456,15 +463,15 @@ AuthService::Outcome AuthService::resend(const Request& request) {
 }
 
 Response AuthService::verify(const Request& request) {
-  const std::string target = allowedRedirect(request.param("redirect_to").value_or(""),
-                                             options_.siteUrl);
+  const std::string target =
+      allowedRedirect(request.param("redirect_to").value_or(""), options_.siteUrl);
   const std::string token = request.param("token").value_or("");
   const bool pkce = token.rfind("pkce_", 0) == 0;
   auto fail = [&] {
-    const std::string error =
-        "error=access_denied&error_code=otp_expired&"
-        "error_description=Email+link+is+invalid+or+has+expired";
-    if (target.empty()) return Response::json(403, {{"error", "Email link is invalid or has expired"}});
+    const std::string error = "error=access_denied&error_code=otp_expired&"
+                              "error_description=Email+link+is+invalid+or+has+expired";
+    if (target.empty())
+      return Response::json(403, {{"error", "Email link is invalid or has expired"}});
     return redirectTo((pkce ? withQuery(target, error) : target) + "#" + error + "&sb=");
   };
   if (token.empty() || request.param("type").value_or("signup") != "signup") return fail();
@@ -494,8 +501,8 @@ Response AuthService::verify(const Request& request) {
   if (target.empty()) return Response::json(200, {{"message", "Email confirmed"}});
   return redirectTo(target + "#access_token=" + session["access_token"].get<std::string>() +
                     "&expires_at=" + std::to_string(session["expires_at"].get<int64_t>()) +
-                    "&expires_in=" + std::to_string(kAccessTokenSeconds) + "&refresh_token=" +
-                    session["refresh_token"].get<std::string>() +
+                    "&expires_in=" + std::to_string(kAccessTokenSeconds) +
+                    "&refresh_token=" + session["refresh_token"].get<std::string>() +
                     "&sb=&token_type=bearer&type=signup");
 }
 
@@ -521,7 +528,8 @@ AuthService::Outcome AuthService::pkceGrant(const json& body) {
                    "code challenge does not match previously saved code verifier");
   }
   auto user = tx->userById(flow->userId);
-  if (!user) return failure(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
+  if (!user)
+    return failure(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
   tx->deleteFlowState(flow->id);
   user->lastSignInAt = nowMicros();
   tx->updateUser(*user);
@@ -531,8 +539,8 @@ AuthService::Outcome AuthService::pkceGrant(const json& body) {
 }
 
 Response AuthService::settings() const {
-  return Response::json(200, {{"external", {{"email", true}, {"phone", false},
-                                            {"anonymous_users", false}}},
+  return Response::json(200, {{"external",
+                               {{"email", true}, {"phone", false}, {"anonymous_users", false}}},
                               {"disable_signup", false},
                               {"mailer_autoconfirm", options_.autoConfirm},
                               {"phone_autoconfirm", false},
@@ -556,7 +564,8 @@ MailMessage AuthService::prepareConfirmation(Transaction& tx, UserRecord& user,
   }
   return MailMessage{user.email, "Confirmez votre inscription",
                      "Bienvenue sur Quillmarke !\r\n\r\nConfirmez votre adresse en ouvrant ce "
-                     "lien :\r\n" + link + "\r\n"};
+                     "lien :\r\n" +
+                         link + "\r\n"};
 }
 
 json AuthService::startSession(Transaction& tx, const UserRecord& user) {

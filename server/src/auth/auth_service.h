@@ -21,12 +21,12 @@ namespace quill::server {
 
 struct AuthOptions {
   bool autoConfirm = false;
-  std::filesystem::path outboxDir;  // confirmation mails are written here as .eml
-  std::string publicUrl;            // base of the links in mails ("http://127.0.0.1:54321")
-  std::string siteUrl;              // where confirmation links land when no allowed redirect_to
-  bool trustProxy = false;          // client address from X-Forwarded-For (see clientAddress)
-  std::optional<SmtpSettings> smtp; // relay for mails; none: outbox only
-  LogLine log;                      // warnings (a mail the relay did not take); may be empty
+  std::filesystem::path outboxDir;   // confirmation mails are written here as .eml
+  std::string publicUrl;             // base of the links in mails ("http://127.0.0.1:54321")
+  std::string siteUrl;               // where confirmation links land when no allowed redirect_to
+  bool trustProxy = false;           // client address from X-Forwarded-For (see clientAddress)
+  std::optional<SmtpSettings> smtp;  // relay for mails; none: outbox only
+  LogLine log;                       // warnings (a mail the relay did not take); may be empty
 };
 
 // The auth settings of a server whose data folder is `dataDir` and whose mail links start

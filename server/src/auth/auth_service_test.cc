@@ -60,11 +60,15 @@ TEST_F(AuthTest, PasswordGrantFailsAlikeForWrongPasswordAndUnknownUser) {
   for (const auto& email : {"ana@example.com", "nobody@example.com"}) {
     const auto reply = httpRequest(
         "POST", url("/auth/v1/token?grant_type=password"),
-        [&] { auto h = keyHeaders(); h.push_back(kVersionHeader); return h; }(),
+        [&] {
+          auto h = keyHeaders();
+          h.push_back(kVersionHeader);
+          return h;
+        }(),
         json{{"email", email}, {"password", "wrong-password"}}.dump());
     EXPECT_EQ(reply.status, 400);
-    EXPECT_EQ(reply.data(), (json{{"code", "invalid_credentials"},
-                                  {"message", "Invalid login credentials"}}));
+    EXPECT_EQ(reply.data(),
+              (json{{"code", "invalid_credentials"}, {"message", "Invalid login credentials"}}));
     EXPECT_EQ(reply.header("x-supabase-api-version"), "2024-01-01");
   }
   const auto ok = auth("POST", "/token?grant_type=password",
@@ -92,8 +96,8 @@ TEST_F(AuthTest, RefreshRotatesAndReuseEndsTheSession) {
   EXPECT_EQ(auth("GET", "/user", nullptr, second["access_token"]).data()["error_code"],
             "session_not_found");
 
-  const auto unknown = auth("POST", "/token?grant_type=refresh_token",
-                            {{"refresh_token", "0123456789abcdef0123"}});
+  const auto unknown =
+      auth("POST", "/token?grant_type=refresh_token", {{"refresh_token", "0123456789abcdef0123"}});
   EXPECT_EQ(unknown.data()["error_code"], "refresh_token_not_found");
 }
 
@@ -180,9 +184,8 @@ TEST_F(AuthTest, UpdateUserChangesPasswordDataAndEmail) {
 TEST_F(AuthTest, PasswordChangeNamingTheCurrentPasswordNeedsTheRightOne) {
   const std::string token = signUp("ana@example.com", "first-password")["access_token"];
   for (const char* wrong : {"not-the-password", ""}) {
-    const auto refused = auth("PUT", "/user",
-                              {{"password", "second-password"}, {"current_password", wrong}},
-                              token);
+    const auto refused =
+        auth("PUT", "/user", {{"password", "second-password"}, {"current_password", wrong}}, token);
     EXPECT_EQ(refused.status, 422) << refused.body;
     EXPECT_EQ(refused.data()["error_code"], "current_password_mismatch");
     EXPECT_EQ(refused.data()["msg"], "Current password is incorrect");
@@ -202,9 +205,9 @@ TEST_F(AuthTest, PasswordChangeNamingTheCurrentPasswordNeedsTheRightOne) {
   };
   EXPECT_EQ(signIn("first-password"), 200) << "a refused change keeps the password";
 
-  const auto changed = auth("PUT", "/user",
-                            {{"password", "second-password"}, {"current_password", "first-password"}},
-                            token);
+  const auto changed =
+      auth("PUT", "/user",
+           {{"password", "second-password"}, {"current_password", "first-password"}}, token);
   ASSERT_EQ(changed.status, 200) << changed.body;
   EXPECT_EQ(signIn("second-password"), 200);
   EXPECT_EQ(signIn("first-password"), 400);
@@ -230,8 +233,8 @@ class ConfirmationTest : public ServerTest {
 };
 
 TEST_F(ConfirmationTest, SignUpWaitsForTheMailLink) {
-  const auto reply = auth("POST", "/signup", {{"email", "ana@example.com"},
-                                              {"password", "secret-password"}});
+  const auto reply =
+      auth("POST", "/signup", {{"email", "ana@example.com"}, {"password", "secret-password"}});
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_FALSE(reply.data().contains("access_token"));
   EXPECT_FALSE(reply.data().contains("email_confirmed_at"));
@@ -239,11 +242,15 @@ TEST_F(ConfirmationTest, SignUpWaitsForTheMailLink) {
   EXPECT_EQ(auth("POST", "/token?grant_type=password", credentials).data()["error_code"],
             "email_not_confirmed");
 
-  EXPECT_EQ(auth("POST", "/resend", {{"type", "signup"}, {"email", "ana@example.com"}}).status, 200);
-  const std::string link = lastMailLink() + "&redirect_to=http%3A%2F%2Flocalhost%3A5173%2Fauth%2Fcallback";
+  EXPECT_EQ(auth("POST", "/resend", {{"type", "signup"}, {"email", "ana@example.com"}}).status,
+            200);
+  const std::string link =
+      lastMailLink() + "&redirect_to=http%3A%2F%2Flocalhost%3A5173%2Fauth%2Fcallback";
   const auto confirmed = httpRequest("GET", link);
   EXPECT_EQ(confirmed.status, 303);
-  EXPECT_EQ(confirmed.header("location").rfind("http://localhost:5173/auth/callback#access_token=", 0), 0u)
+  EXPECT_EQ(
+      confirmed.header("location").rfind("http://localhost:5173/auth/callback#access_token=", 0),
+      0u)
       << confirmed.header("location");
   EXPECT_EQ(auth("POST", "/token?grant_type=password", credentials).status, 200);
   // The link works once.
@@ -258,8 +265,10 @@ TEST_F(ConfirmationTest, PkceLinkHandsOutACodeThatIsExchangedOnce) {
   const auto reply = httpRequest(
       "POST", url("/auth/v1/signup?redirect_to=http%3A%2F%2F127.0.0.1%3A8080%2Fauth%2Fcallback"),
       keyHeaders(),
-      json{{"email", "ana@example.com"}, {"password", "secret-password"},
-           {"code_challenge", challenge}, {"code_challenge_method", "s256"}}
+      json{{"email", "ana@example.com"},
+           {"password", "secret-password"},
+           {"code_challenge", challenge},
+           {"code_challenge_method", "s256"}}
           .dump());
   ASSERT_EQ(reply.status, 200) << reply.body;
   const std::string link = lastMailLink();
@@ -285,14 +294,16 @@ TEST_F(ConfirmationTest, PkceLinkHandsOutACodeThatIsExchangedOnce) {
     const auto exchanged = auth("POST", "/token?grant_type=pkce",
                                 {{"auth_code", c.code}, {"code_verifier", c.verifier}});
     EXPECT_EQ(exchanged.status, c.status) << exchanged.body;
-    if (c.errorCode) { EXPECT_EQ(exchanged.data()["error_code"], c.errorCode); }
-    else EXPECT_EQ(exchanged.data()["user"]["email"], "ana@example.com");
+    if (c.errorCode) {
+      EXPECT_EQ(exchanged.data()["error_code"], c.errorCode);
+    } else EXPECT_EQ(exchanged.data()["user"]["email"], "ana@example.com");
   }
 }
 
 TEST_F(ConfirmationTest, ConfirmationNeverRedirectsToAForeignHost) {
   auth("POST", "/signup", {{"email", "ana@example.com"}, {"password", "secret-password"}});
-  const auto reply = httpRequest("GET", lastMailLink() + "&redirect_to=https%3A%2F%2Fevil.example%2F");
+  const auto reply =
+      httpRequest("GET", lastMailLink() + "&redirect_to=https%3A%2F%2Fevil.example%2F");
   EXPECT_EQ(reply.status, 200);  // no site URL configured: a plain answer, no redirect
   EXPECT_EQ(reply.header("location"), "");
 }
@@ -300,8 +311,8 @@ TEST_F(ConfirmationTest, ConfirmationNeverRedirectsToAForeignHost) {
 TEST_F(ConfirmationTest, SignUpOfAConfirmedAddressRevealsNothing) {
   auth("POST", "/signup", {{"email", "ana@example.com"}, {"password", "secret-password"}});
   httpRequest("GET", lastMailLink());
-  const auto again = auth("POST", "/signup", {{"email", "ana@example.com"},
-                                              {"password", "other-password"}});
+  const auto again =
+      auth("POST", "/signup", {{"email", "ana@example.com"}, {"password", "other-password"}});
   EXPECT_EQ(again.status, 200);
   EXPECT_EQ(again.data()["identities"], json::array());
 }

@@ -63,9 +63,11 @@ std::string bearerToken(const Request& request) {
 tl::expected<Caller, CallerFailure> resolveCaller(const Request& request, const Keys& keys,
                                                   int64_t nowSeconds) {
   const auto apiKey = request.header("apikey") ? request.header("apikey") : request.param("apikey");
-  if (!apiKey || apiKey->empty()) return tl::unexpected(CallerFailure{CallerFailure::Kind::NoApiKey, JwtFailure::Malformed, ""});
+  if (!apiKey || apiKey->empty())
+    return tl::unexpected(CallerFailure{CallerFailure::Kind::NoApiKey, JwtFailure::Malformed, ""});
   if (*apiKey != keys.anonKey) {
-    return tl::unexpected(CallerFailure{CallerFailure::Kind::InvalidApiKey, JwtFailure::Malformed, ""});
+    return tl::unexpected(CallerFailure{CallerFailure::Kind::InvalidApiKey, JwtFailure::Malformed,
+                                        ""});
   }
   const std::string token = bearerToken(request);
   if (token.empty() || token == *apiKey) return Caller{};
@@ -86,9 +88,9 @@ Response apiKeyFailureResponse(const CallerFailure& failure) {
     return Response::json(401, {{"message", "No API key found in request"},
                                 {"hint", "No `apikey` request header or url param was found."}});
   }
-  return Response::json(
-      401, {{"message", "Invalid API key"},
-            {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
+  return Response::json(401,
+                        {{"message", "Invalid API key"},
+                         {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
 }
 
 }  // namespace quill::server

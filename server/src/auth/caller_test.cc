@@ -23,8 +23,11 @@ Request requestWith(const std::string& token) {
 }
 
 std::string userToken(const std::string& userId, int64_t expiresAt) {
-  return signJwt({{"sub", userId}, {"role", "authenticated"}, {"exp", expiresAt},
-                  {"session_id", "s1"}, {"email", userId + "@example.com"}},
+  return signJwt({{"sub", userId},
+                  {"role", "authenticated"},
+                  {"exp", expiresAt},
+                  {"session_id", "s1"},
+                  {"email", userId + "@example.com"}},
                  kSecret);
 }
 

@@ -182,10 +182,10 @@ TEST_F(SmtpMailTest, SignUpMailGoesToTheRelayWithAWorkingLink) {
   const SmtpReceived& mail = sink.received();
   EXPECT_EQ(mail.mailFrom, "<noreply@example.org>");
   EXPECT_EQ(mail.recipients, std::vector<std::string>{"<ana@example.com>"});
-  for (const char* header : {"From: Quillmarke <noreply@example.org>\r\n",
-                             "To: ana@example.com\r\n", "Subject: Confirmez votre inscription\r\n",
-                             "Content-Type: text/plain; charset=utf-8\r\n", "Date: ",
-                             "Message-ID: <"}) {
+  for (const char* header :
+       {"From: Quillmarke <noreply@example.org>\r\n", "To: ana@example.com\r\n",
+        "Subject: Confirmez votre inscription\r\n", "Content-Type: text/plain; charset=utf-8\r\n",
+        "Date: ", "Message-ID: <"}) {
     EXPECT_NE(mail.message.find(header), std::string::npos) << header << "\n" << mail.message;
   }
   EXPECT_TRUE(outbox().empty()) << "a delivered mail is not kept";

@@ -53,13 +53,13 @@ tl::expected<std::string, std::string> base64UrlDecode(std::string_view text) {
 }
 
 std::string signJwt(const nlohmann::json& claims, std::string_view secret) {
-  const std::string signingInput = base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})") + "." +
-                                   base64UrlEncode(claims.dump());
+  const std::string signingInput =
+      base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})") + "." + base64UrlEncode(claims.dump());
   return signingInput + "." + base64UrlEncode(asText(hmac(signingInput, secret)));
 }
 
-tl::expected<nlohmann::json, JwtFailure> verifyJwt(std::string_view token,
-                                                   std::string_view secret, int64_t nowSeconds) {
+tl::expected<nlohmann::json, JwtFailure> verifyJwt(std::string_view token, std::string_view secret,
+                                                   int64_t nowSeconds) {
   const size_t first = token.find('.');
   const size_t second = first == std::string_view::npos ? first : token.find('.', first + 1);
   if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos) {

@@ -21,7 +21,7 @@ std::string signJwt(const nlohmann::json& claims, std::string_view secret);
 enum class JwtFailure { Malformed, BadAlgorithm, BadSignature, Expired };
 
 // Returns the claims of a valid token; `nowSeconds` decides expiry (a token without exp fails).
-tl::expected<nlohmann::json, JwtFailure> verifyJwt(std::string_view token,
-                                                   std::string_view secret, int64_t nowSeconds);
+tl::expected<nlohmann::json, JwtFailure> verifyJwt(std::string_view token, std::string_view secret,
+                                                   int64_t nowSeconds);
 
 }  // namespace quill::server

@@ -19,7 +19,8 @@ TEST(JwtTest, SignedTokenVerifies) {
 TEST(JwtTest, RefusesAnythingElse) {
   const nlohmann::json claims = {{"sub", "u1"}, {"exp", 2000}};
   const std::string good = signJwt(claims, kSecret);
-  const std::string payload = base64UrlEncode(nlohmann::json{{"sub", "admin"}, {"exp", 2000}}.dump());
+  const std::string payload =
+      base64UrlEncode(nlohmann::json{{"sub", "admin"}, {"exp", 2000}}.dump());
   const std::string signature = good.substr(good.rfind('.') + 1);
   struct Case {
     std::string token;

@@ -32,14 +32,15 @@ std::optional<std::string> acceptedChallengeMethod(const std::string& challenge,
 
 bool verifierMatches(const std::string& verifier, const std::string& challenge,
                      const std::string& method) {
-  if (method == "plain") return sodium_memcmp(verifier.data(), challenge.data(),
-                                              std::min(verifier.size(), challenge.size())) == 0 &&
-                                verifier.size() == challenge.size();
+  if (method == "plain")
+    return sodium_memcmp(verifier.data(), challenge.data(),
+                         std::min(verifier.size(), challenge.size())) == 0 &&
+           verifier.size() == challenge.size();
   std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(verifier.data()),
                      verifier.size());
-  const std::string encoded =
-      base64UrlEncode(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  const std::string encoded = base64UrlEncode(
+      std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
   return encoded.size() == challenge.size() &&
          sodium_memcmp(encoded.data(), challenge.data(), encoded.size()) == 0;
 }

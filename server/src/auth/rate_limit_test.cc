@@ -29,13 +29,13 @@ TEST_F(RateLimitTest, SignInPastTheAccountLimitIsRefusedWithoutRevealingTheAccou
 TEST_F(RateLimitTest, RepeatedSignUpOfOneAddressIsRefused) {
   signUp("twice@example.com");
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(auth("POST", "/signup", {{"email", "twice@example.com"}, {"password", "secret-1"}})
-                  .status,
-              422);
+    EXPECT_EQ(
+        auth("POST", "/signup", {{"email", "twice@example.com"}, {"password", "secret-1"}}).status,
+        422);
   }
-  EXPECT_EQ(auth("POST", "/signup", {{"email", "twice@example.com"}, {"password", "secret-1"}})
-                .status,
-            429);
+  EXPECT_EQ(
+      auth("POST", "/signup", {{"email", "twice@example.com"}, {"password", "secret-1"}}).status,
+      429);
 }
 
 }  // namespace

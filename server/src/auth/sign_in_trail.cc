@@ -47,9 +47,7 @@ void resetFailures(Transaction& tx, const std::string& userId) {
             {{"failed_login_count", int64_t{0}}, {"last_failed_login_at", std::monostate{}}});
 }
 
-SqlValue textOrNull(const std::string& text) {
-  return text.empty() ? SqlValue{} : SqlValue{text};
-}
+SqlValue textOrNull(const std::string& text) { return text.empty() ? SqlValue{} : SqlValue{text}; }
 
 void insertTrailRow(Transaction& tx, const SignInAttempt& attempt, SignInOutcome outcome,
                     const SqlValue& userId, int64_t now) {
@@ -77,8 +75,8 @@ std::string clientAddress(const Request& request, bool trustProxy) {
   if (forwarded.empty()) return request.peer;
   const std::string_view list = forwarded.back();
   const size_t comma = list.rfind(',');
-  const std::string_view last = trimmed(comma == std::string_view::npos ? list
-                                                                        : list.substr(comma + 1));
+  const std::string_view last =
+      trimmed(comma == std::string_view::npos ? list : list.substr(comma + 1));
   return looksLikeAddress(last) ? std::string(last) : request.peer;
 }
 

@@ -17,7 +17,7 @@ namespace quill::server {
 std::string clientAddress(const Request& request, bool trustProxy);
 
 struct SignInAttempt {
-  std::string email;      // as typed, lower-cased and trimmed
+  std::string email;  // as typed, lower-cased and trimmed
   std::string ipAddress;
   std::string userAgent;  // empty when the header is absent
 };

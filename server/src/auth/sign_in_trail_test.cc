@@ -30,8 +30,7 @@ class SignInTrailTest : public ServerTest {
   }
 
   json profile(const std::string& token) {
-    return rest("GET", "/profiles?select=failed_login_count,last_failed_login_at", token)
-        .data()[0];
+    return rest("GET", "/profiles?select=failed_login_count,last_failed_login_at", token).data()[0];
   }
 
   // Every trail row, oldest first, read straight from storage once the server has stopped
@@ -74,17 +73,35 @@ TEST_F(SignInTrailTest, EveryAttemptLeavesARowOwnedByTheAccountItNames) {
   const std::string userId = session["user"]["id"];
   // The proxy header is ignored: this server does not trust one.
   const json expected[] = {
-      {{"user_id", userId}, {"email", "ana@example.com"}, {"status", "failed"},
-       {"failure_reason", "invalid_credentials"}, {"ip_address", "127.0.0.1"},
-       {"user_agent", kChromeOnWindows}, {"device_name", "Windows"}, {"device_type", "desktop"},
-       {"browser", "Chrome"}, {"os", "Windows"}},
-      {{"user_id", nullptr}, {"email", "nobody@example.com"}, {"status", "failed"},
-       {"failure_reason", "invalid_credentials"}, {"ip_address", "127.0.0.1"},
-       {"user_agent", nullptr}, {"device_name", "Unknown Device"}, {"device_type", "unknown"},
-       {"browser", "Unknown Browser"}, {"os", "Unknown OS"}},
-      {{"user_id", userId}, {"email", "ana@example.com"}, {"status", "success"},
-       {"failure_reason", nullptr}, {"ip_address", "127.0.0.1"}, {"user_agent", kSafariOnIphone},
-       {"device_name", "Apple iPhone"}, {"device_type", "mobile"}, {"browser", "Mobile Safari"},
+      {{"user_id", userId},
+       {"email", "ana@example.com"},
+       {"status", "failed"},
+       {"failure_reason", "invalid_credentials"},
+       {"ip_address", "127.0.0.1"},
+       {"user_agent", kChromeOnWindows},
+       {"device_name", "Windows"},
+       {"device_type", "desktop"},
+       {"browser", "Chrome"},
+       {"os", "Windows"}},
+      {{"user_id", nullptr},
+       {"email", "nobody@example.com"},
+       {"status", "failed"},
+       {"failure_reason", "invalid_credentials"},
+       {"ip_address", "127.0.0.1"},
+       {"user_agent", nullptr},
+       {"device_name", "Unknown Device"},
+       {"device_type", "unknown"},
+       {"browser", "Unknown Browser"},
+       {"os", "Unknown OS"}},
+      {{"user_id", userId},
+       {"email", "ana@example.com"},
+       {"status", "success"},
+       {"failure_reason", nullptr},
+       {"ip_address", "127.0.0.1"},
+       {"user_agent", kSafariOnIphone},
+       {"device_name", "Apple iPhone"},
+       {"device_type", "mobile"},
+       {"browser", "Mobile Safari"},
        {"os", "iOS"}},
   };
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -14,22 +14,43 @@ struct NameRule {
 };
 
 constexpr std::array kBrowsers{
-    NameRule{"Edg/", "Edge"},      NameRule{"EdgA/", "Edge"},       NameRule{"EdgiOS/", "Edge"},
-    NameRule{"Edge/", "Edge"},     NameRule{"OPR/", "Opera"},       NameRule{"Opera", "Opera"},
-    NameRule{"SamsungBrowser/", "Samsung Internet"},                NameRule{"YaBrowser/", "Yandex"},
-    NameRule{"Vivaldi/", "Vivaldi"}, NameRule{"FxiOS/", "Firefox"}, NameRule{"Firefox/", "Firefox"},
-    NameRule{"CriOS/", "Chrome"},  NameRule{"Chromium/", "Chromium"}, NameRule{"Chrome/", "Chrome"},
-    NameRule{"MSIE ", "IE"},       NameRule{"Trident/", "IE"},
+    NameRule{"Edg/", "Edge"},
+    NameRule{"EdgA/", "Edge"},
+    NameRule{"EdgiOS/", "Edge"},
+    NameRule{"Edge/", "Edge"},
+    NameRule{"OPR/", "Opera"},
+    NameRule{"Opera", "Opera"},
+    NameRule{"SamsungBrowser/", "Samsung Internet"},
+    NameRule{"YaBrowser/", "Yandex"},
+    NameRule{"Vivaldi/", "Vivaldi"},
+    NameRule{"FxiOS/", "Firefox"},
+    NameRule{"Firefox/", "Firefox"},
+    NameRule{"CriOS/", "Chrome"},
+    NameRule{"Chromium/", "Chromium"},
+    NameRule{"Chrome/", "Chrome"},
+    NameRule{"MSIE ", "IE"},
+    NameRule{"Trident/", "IE"},
 };
 
 constexpr std::array kSystems{
-    NameRule{"Windows Phone", "Windows Phone"}, NameRule{"Windows", "Windows"},
-    NameRule{"iPhone", "iOS"},   NameRule{"iPad", "iOS"},         NameRule{"iPod", "iOS"},
-    NameRule{"watchOS", "watchOS"}, NameRule{"CrOS", "Chrome OS"}, NameRule{"Android", "Android"},
-    NameRule{"Tizen", "Tizen"},  NameRule{"Web0S", "webOS"},      NameRule{"webOS", "webOS"},
-    NameRule{"PlayStation", "PlayStation"}, NameRule{"Mac OS X", "macOS"},
-    NameRule{"Macintosh", "macOS"}, NameRule{"Ubuntu", "Ubuntu"}, NameRule{"Fedora", "Fedora"},
-    NameRule{"FreeBSD", "FreeBSD"}, NameRule{"Linux", "Linux"},
+    NameRule{"Windows Phone", "Windows Phone"},
+    NameRule{"Windows", "Windows"},
+    NameRule{"iPhone", "iOS"},
+    NameRule{"iPad", "iOS"},
+    NameRule{"iPod", "iOS"},
+    NameRule{"watchOS", "watchOS"},
+    NameRule{"CrOS", "Chrome OS"},
+    NameRule{"Android", "Android"},
+    NameRule{"Tizen", "Tizen"},
+    NameRule{"Web0S", "webOS"},
+    NameRule{"webOS", "webOS"},
+    NameRule{"PlayStation", "PlayStation"},
+    NameRule{"Mac OS X", "macOS"},
+    NameRule{"Macintosh", "macOS"},
+    NameRule{"Ubuntu", "Ubuntu"},
+    NameRule{"Fedora", "Fedora"},
+    NameRule{"FreeBSD", "FreeBSD"},
+    NameRule{"Linux", "Linux"},
 };
 
 struct DeviceRule {
@@ -58,8 +79,8 @@ constexpr std::array kDevices{
 
 // Android model names start with their maker's prefix.
 constexpr std::array kAndroidVendors{
-    NameRule{"SM-", "Samsung"},    NameRule{"GT-", "Samsung"},   NameRule{"Pixel", "Google"},
-    NameRule{"Nexus", "Google"},   NameRule{"moto", "Motorola"}, NameRule{"Redmi", "Xiaomi"},
+    NameRule{"SM-", "Samsung"},     NameRule{"GT-", "Samsung"},   NameRule{"Pixel", "Google"},
+    NameRule{"Nexus", "Google"},    NameRule{"moto", "Motorola"}, NameRule{"Redmi", "Xiaomi"},
     NameRule{"ONEPLUS", "OnePlus"}, NameRule{"HUAWEI", "Huawei"},
 };
 

@@ -59,8 +59,10 @@ void applyStep(SchemaEditor& editor, const SchemaStep& step) {
 const std::vector<SchemaStep>& schemaHistory() {
   static const std::vector<SchemaStep> steps = {
       {1, "baseline: accounts and every record table", {}},
-      {2, "profiles: the user's own AI provider keys",
-       {{"profiles", {"custom_api_key", "google_api_key", "anthropic_api_key", "api_key_updated_at"}}}},
+      {2,
+       "profiles: the user's own AI provider keys",
+       {{"profiles",
+         {"custom_api_key", "google_api_key", "anthropic_api_key", "api_key_updated_at"}}}},
   };
   return steps;
 }
@@ -71,8 +73,8 @@ void migrateSchema(SchemaEditor& editor) {
   const int recorded = editor.recordedVersion();
   if (recorded > latestSchemaVersion()) {
     throw std::runtime_error("the database schema is at version " + std::to_string(recorded) +
-                             ", newer than this server's " +
-                             std::to_string(latestSchemaVersion()) + "; use a newer server");
+                             ", newer than this server's " + std::to_string(latestSchemaVersion()) +
+                             "; use a newer server");
   }
   for (const auto& step : schemaHistory()) {
     if (step.version <= recorded) continue;

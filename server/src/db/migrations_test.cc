@@ -31,7 +31,9 @@ class MigrationsTest : public ::testing::TestWithParam<std::string> {
       if (postgresUnderTest().empty()) GTEST_SKIP() << "QUILL_TEST_PG is not set";
       const std::string conninfo = database_.conninfo();
       engine_.open = [conninfo] { return openPostgresStorage(conninfo, 1); };
-      engine_.sql = [conninfo](const std::string& sql) { return PgConnection(conninfo).query(sql); };
+      engine_.sql = [conninfo](const std::string& sql) {
+        return PgConnection(conninfo).query(sql);
+      };
       return;
     }
     const auto file = dir_.path() / "quill.db";

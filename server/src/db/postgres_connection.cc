@@ -94,7 +94,8 @@ std::vector<Row> PgConnection::query(const std::string& sql, const std::vector<S
   const int columns = PQnfields(result.get());
   for (size_t r = 0; r < rows.size(); ++r) {
     rows[r].reserve(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) rows[r].push_back(cellValue(result.get(), static_cast<int>(r), c));
+    for (int c = 0; c < columns; ++c)
+      rows[r].push_back(cellValue(result.get(), static_cast<int>(r), c));
   }
   return rows;
 }

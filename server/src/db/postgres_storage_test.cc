@@ -60,7 +60,8 @@ TEST_F(EnginesTest, SameRowsAndQueriesGiveTheSameAnswers) {
   const SqlValue none;
   for (auto& engine : engines_) {
     insertNote(*engine, "a", std::string("apple"), none, 1);
-    insertNote(*engine, "b", std::string("Banana"), std::string("2026-01-02T00:00:00.000000+00:00"), 2);
+    insertNote(*engine, "b", std::string("Banana"), std::string("2026-01-02T00:00:00.000000+00:00"),
+               2);
     insertNote(*engine, "c", std::string("été 100%"), none, 3);
     insertNote(*engine, "d", none, std::string("2026-03-04T00:00:00.000000+00:00"), 10);
   }
@@ -76,23 +77,38 @@ TEST_F(EnginesTest, SameRowsAndQueriesGiveTheSameAnswers) {
     return p;
   };
   const std::vector<Case> cases = {
-      {"like is case-sensitive", where(leaf(when("title", CompareOp::Like, {std::string("b%")}))), {}},
-      {"ilike folds case", where(leaf(when("title", CompareOp::ILike, {std::string("B%")}))), {"b"}},
+      {"like is case-sensitive",
+       where(leaf(when("title", CompareOp::Like, {std::string("b%")}))),
+       {}},
+      {"ilike folds case",
+       where(leaf(when("title", CompareOp::ILike, {std::string("B%")}))),
+       {"b"}},
       {"like escapes the percent sign",
-       where(leaf(when("title", CompareOp::Like, {std::string("%\\%")}))), {"c"}},
+       where(leaf(when("title", CompareOp::Like, {std::string("%\\%")}))),
+       {"c"}},
       {"in with no values", where(leaf(when("id", CompareOp::In, {}))), {}},
       {"in on an integer column",
-       where(leaf(when("version", CompareOp::In, {int64_t{2}, int64_t{10}}))), {"b", "d"}},
-      {"integers compare as numbers", where(leaf(when("version", CompareOp::Gt, {int64_t{2}}))), {"c", "d"}},
+       where(leaf(when("version", CompareOp::In, {int64_t{2}, int64_t{10}}))),
+       {"b", "d"}},
+      {"integers compare as numbers",
+       where(leaf(when("version", CompareOp::Gt, {int64_t{2}}))),
+       {"c", "d"}},
       {"not null", where(leaf(when("title", CompareOp::IsNull), true)), {"a", "b", "c"}},
-      {"neq leaves out NULL", where(leaf(when("title", CompareOp::Neq, {std::string("apple")}))), {"b", "c"}},
-      {"timestamps compare as text",
-       where(leaf(when("deleted_at", CompareOp::Gte, {std::string("2026-02-01T00:00:00.000000+00:00")}))), {"d"}},
-      {"empty or is false", where(anyOf({})), {}},
-      {"negated or", where(anyOf({leaf(when("id", CompareOp::Eq, {std::string("a")})),
-                                  leaf(when("version", CompareOp::Eq, {int64_t{10}}))}, true)),
+      {"neq leaves out NULL",
+       where(leaf(when("title", CompareOp::Neq, {std::string("apple")}))),
        {"b", "c"}},
-      {"byte order, nulls first", RowQuery{{}, {{"title", false, true}}, std::nullopt, 0},
+      {"timestamps compare as text",
+       where(leaf(when("deleted_at", CompareOp::Gte,
+                       {std::string("2026-02-01T00:00:00.000000+00:00")}))),
+       {"d"}},
+      {"empty or is false", where(anyOf({})), {}},
+      {"negated or",
+       where(anyOf({leaf(when("id", CompareOp::Eq, {std::string("a")})),
+                    leaf(when("version", CompareOp::Eq, {int64_t{10}}))},
+                   true)),
+       {"b", "c"}},
+      {"byte order, nulls first",
+       RowQuery{{}, {{"title", false, true}}, std::nullopt, 0},
        {"d", "b", "a", "c"}},
       {"descending, nulls last, window", RowQuery{{}, {{"title", true, false}}, 2, 1}, {"a", "b"}},
   };
@@ -113,7 +129,8 @@ TEST_F(EnginesTest, TakenKeyIsAUniqueViolationAndAnUncommittedWriteVanishes) {
     }
     {
       auto tx = engine->begin();
-      tx->insert(notes(), makeRow(notes(), {{"id", std::string("b")}, {"user_id", std::string("u1")}}));
+      tx->insert(notes(),
+                 makeRow(notes(), {{"id", std::string("b")}, {"user_id", std::string("u1")}}));
       tx->update(notes(), Predicate{}, {{"title", std::string("changed")}});
     }  // no commit
     EXPECT_EQ(ids(*engine, RowQuery{}), std::vector<std::string>{"a"});

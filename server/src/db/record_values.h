@@ -30,9 +30,15 @@ inline constexpr const char* kUserColumns =
     "confirmation_token_hash, user_metadata, created_at, updated_at";
 
 inline UserRecord userFromRow(const Row& r) {
-  return UserRecord{text(r[0]),        text(r[1]),        text(r[2]),
-                    optionalInt(r[3]), optionalInt(r[4]), optionalInt(r[5]),
-                    text(r[6]),        text(r[7]),        optionalInt(r[8]).value_or(0),
+  return UserRecord{text(r[0]),
+                    text(r[1]),
+                    text(r[2]),
+                    optionalInt(r[3]),
+                    optionalInt(r[4]),
+                    optionalInt(r[5]),
+                    text(r[6]),
+                    text(r[7]),
+                    optionalInt(r[8]).value_or(0),
                     optionalInt(r[9]).value_or(0)};
 }
 

@@ -40,12 +40,10 @@ Columns lifecycle() {
 }
 
 Columns noteColumns() {
-  return keyAndOwner() + Columns{{"title", T::Text},
-                                 {"content", T::Text},
-                                 {"content_blocks", T::Json},
-                                 {"content_format", T::Text},
-                                 {"template_type", T::Text},
-                                 {"tags", T::Json, D::EmptyJsonArray}} +
+  return keyAndOwner() +
+         Columns{{"title", T::Text},          {"content", T::Text},
+                 {"content_blocks", T::Json}, {"content_format", T::Text},
+                 {"template_type", T::Text},  {"tags", T::Json, D::EmptyJsonArray}} +
          lifecycle();
 }
 
@@ -78,11 +76,12 @@ Columns taskColumns() {
 }
 
 Columns folderColumns() {
-  return keyAndOwner() + Columns{{"name", T::Text},
-                                 {"description", T::Text},
-                                 {"parent_folder_id", T::Text},
-                                 {"color", T::Text},
-                                 {"icon", T::Text}} +
+  return keyAndOwner() +
+         Columns{{"name", T::Text},
+                 {"description", T::Text},
+                 {"parent_folder_id", T::Text},
+                 {"color", T::Text},
+                 {"icon", T::Text}} +
          lifecycle();
 }
 
@@ -96,12 +95,13 @@ Columns linkColumns(const std::string& from, const std::string& to) {
 }
 
 Columns tagColumns() {
-  return keyAndOwner() + Columns{{"name", T::Text},
-                                 {"description", T::Text},
-                                 literal("color", T::Text, "#3b82f6"),
-                                 {"icon", T::Text},
-                                 literal("is_favorite", T::Boolean, "false"),
-                                 serverKept(literal("usage_count", T::Integer, "0"))} +
+  return keyAndOwner() +
+         Columns{{"name", T::Text},
+                 {"description", T::Text},
+                 literal("color", T::Text, "#3b82f6"),
+                 {"icon", T::Text},
+                 literal("is_favorite", T::Boolean, "false"),
+                 serverKept(literal("usage_count", T::Integer, "0"))} +
          lifecycle();
 }
 
@@ -116,36 +116,39 @@ Columns reminderColumns() {
 }
 
 Columns boardColumns() {
-  return keyAndOwner() + Columns{literal("title", T::Text, "Untitled Board"),
-                                 {"description", T::Text},
-                                 literal("color", T::Text, "#6366f1"),
-                                 literal("is_default", T::Boolean, "false"),
-                                 {"template_type", T::Text}} +
+  return keyAndOwner() +
+         Columns{literal("title", T::Text, "Untitled Board"),
+                 {"description", T::Text},
+                 literal("color", T::Text, "#6366f1"),
+                 literal("is_default", T::Boolean, "false"),
+                 {"template_type", T::Text}} +
          lifecycle();
 }
 
 Columns boardColumnColumns() {
-  return keyAndOwner() + Columns{{"board_id", T::Text},
-                                 literal("title", T::Text, "Untitled Column"),
-                                 literal("position", T::Integer, "0"),
-                                 literal("color", T::Text, "#6366f1"),
-                                 {"wip_limit", T::Integer},
-                                 literal("is_done_column", T::Boolean, "false")} +
+  return keyAndOwner() +
+         Columns{{"board_id", T::Text},
+                 literal("title", T::Text, "Untitled Column"),
+                 literal("position", T::Integer, "0"),
+                 literal("color", T::Text, "#6366f1"),
+                 {"wip_limit", T::Integer},
+                 literal("is_done_column", T::Boolean, "false")} +
          lifecycle();
 }
 
 Columns timeblockColumns() {
-  return keyAndOwner() + Columns{{"title", T::Text},
-                                 {"description", T::Text},
-                                 {"start_time", T::Timestamp},
-                                 {"end_time", T::Timestamp},
-                                 literal("color", T::Text, "#3b82f6"),
-                                 literal("is_locked", T::Boolean, "false"),
-                                 literal("is_recurring", T::Boolean, "false"),
-                                 {"recurrence_rule", T::Text},
-                                 {"recurrence_end_date", T::Timestamp},
-                                 {"recurrence_exceptions", T::Json, D::EmptyJsonArray},
-                                 {"task_id", T::Text}} +
+  return keyAndOwner() +
+         Columns{{"title", T::Text},
+                 {"description", T::Text},
+                 {"start_time", T::Timestamp},
+                 {"end_time", T::Timestamp},
+                 literal("color", T::Text, "#3b82f6"),
+                 literal("is_locked", T::Boolean, "false"),
+                 literal("is_recurring", T::Boolean, "false"),
+                 {"recurrence_rule", T::Text},
+                 {"recurrence_end_date", T::Timestamp},
+                 {"recurrence_exceptions", T::Json, D::EmptyJsonArray},
+                 {"task_id", T::Text}} +
          lifecycle();
 }
 
@@ -159,21 +162,22 @@ Columns pomodoroColumns() {
 }
 
 Columns projectTemplateColumns() {
-  return keyAndOwner() + Columns{{"name", T::Text},
-                                 {"description", T::Text},
-                                 literal("category", T::Text, "custom"),
-                                 literal("icon", T::Text, "FileText"),
-                                 literal("color", T::Text, "#6366f1"),
-                                 literal("structure", T::Json, "{}"),
-                                 {"tags", T::Json, D::EmptyJsonArray},
-                                 {"ai_prompt", T::Text},
-                                 literal("complexity_estimate", T::Text, "medium"),
-                                 literal("duration_estimate", T::Integer, "30"),
-                                 literal("is_public", T::Boolean, "false"),
-                                 serverKept(literal("is_predefined", T::Boolean, "false")),
-                                 serverKept(literal("is_community", T::Boolean, "false")),
-                                 serverKept(literal("usage_count", T::Integer, "0")),
-                                 serverKept(literal("favorite_count", T::Integer, "0"))} +
+  return keyAndOwner() +
+         Columns{{"name", T::Text},
+                 {"description", T::Text},
+                 literal("category", T::Text, "custom"),
+                 literal("icon", T::Text, "FileText"),
+                 literal("color", T::Text, "#6366f1"),
+                 literal("structure", T::Json, "{}"),
+                 {"tags", T::Json, D::EmptyJsonArray},
+                 {"ai_prompt", T::Text},
+                 literal("complexity_estimate", T::Text, "medium"),
+                 literal("duration_estimate", T::Integer, "30"),
+                 literal("is_public", T::Boolean, "false"),
+                 serverKept(literal("is_predefined", T::Boolean, "false")),
+                 serverKept(literal("is_community", T::Boolean, "false")),
+                 serverKept(literal("usage_count", T::Integer, "0")),
+                 serverKept(literal("favorite_count", T::Integer, "0"))} +
          lifecycle();
 }
 
@@ -182,27 +186,26 @@ Columns templateFavoriteColumns() {
 }
 
 Columns templateUsageColumns() {
-  return keyAndOwner() + Columns{{"template_id", T::Text},
-                                 {"folder_id", T::Text},
-                                 {"used_at", T::Timestamp, D::Now},
-                                 literal("ai_generated", T::Boolean, "false"),
-                                 {"generation_prompt", T::Text},
-                                 literal("generation_metadata", T::Json, "{}")};
+  return keyAndOwner() +
+         Columns{{"template_id", T::Text},          {"folder_id", T::Text},
+                 {"used_at", T::Timestamp, D::Now}, literal("ai_generated", T::Boolean, "false"),
+                 {"generation_prompt", T::Text},    literal("generation_metadata", T::Json, "{}")};
 }
 
 Columns voiceNoteColumns() {
-  return keyAndOwner() + Columns{{"note_id", T::Text},
-                                 {"title", T::Text},
-                                 {"audio_url", T::Text},
-                                 {"audio_file_size", T::Integer},
-                                 {"duration", T::Json},  // a JSON number of seconds
-                                 literal("status", T::Text, "uploading"),
-                                 {"tags", T::Json, D::EmptyJsonArray},
-                                 {"transcription", T::Text},
-                                 {"transcription_timestamps", T::Json},
-                                 {"language", T::Text},
-                                 {"ai_summary", T::Text},
-                                 {"extracted_tasks", T::Json}} +
+  return keyAndOwner() +
+         Columns{{"note_id", T::Text},
+                 {"title", T::Text},
+                 {"audio_url", T::Text},
+                 {"audio_file_size", T::Integer},
+                 {"duration", T::Json},  // a JSON number of seconds
+                 literal("status", T::Text, "uploading"),
+                 {"tags", T::Json, D::EmptyJsonArray},
+                 {"transcription", T::Text},
+                 {"transcription_timestamps", T::Json},
+                 {"language", T::Text},
+                 {"ai_summary", T::Text},
+                 {"extracted_tasks", T::Json}} +
          lifecycle();
 }
 
@@ -233,14 +236,11 @@ Columns commentColumns() {
 }
 
 Columns notificationColumns() {
-  return keyAndOwner() + Columns{{"resource_type", T::Text},
-                                 {"resource_id", T::Text},
-                                 {"notification_type", T::Text},
-                                 {"actor_id", T::Text},
-                                 {"content", T::Text},
-                                 literal("read", T::Boolean, "false"),
-                                 {"read_at", T::Timestamp},
-                                 {"created_at", T::Timestamp, D::Now}};
+  return keyAndOwner() +
+         Columns{{"resource_type", T::Text},     {"resource_id", T::Text},
+                 {"notification_type", T::Text}, {"actor_id", T::Text},
+                 {"content", T::Text},           literal("read", T::Boolean, "false"),
+                 {"read_at", T::Timestamp},      {"created_at", T::Timestamp, D::Now}};
 }
 
 Columns profileColumns() {

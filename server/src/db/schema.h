@@ -25,22 +25,22 @@ struct ColumnDef {
 
 // Who reaches a table's rows besides their owner (the REST layer turns this into predicates).
 enum class AccessRule {
-  OwnerOnly,  // the owner alone
-  Shareable,  // plus the users a `shares` row names for it (resource type `shareType`)
-  ShareGrant, // the `shares` table: its owner, and the shared-with user for reading
-  Comment,    // readable by whoever reads the commented resource; changed by the author
-  Directory,  // every signed-in user reads `directoryColumns` of every row
-  Published,  // every signed-in user reads a row one of whose `publicFlags` is true
+  OwnerOnly,   // the owner alone
+  Shareable,   // plus the users a `shares` row names for it (resource type `shareType`)
+  ShareGrant,  // the `shares` table: its owner, and the shared-with user for reading
+  Comment,     // readable by whoever reads the commented resource; changed by the author
+  Directory,   // every signed-in user reads `directoryColumns` of every row
+  Published,   // every signed-in user reads a row one of whose `publicFlags` is true
 };
 
 struct TableDef {
-  std::string name;              // name on the wire: /rest/v1/<name>
-  std::string storageName;       // table holding the rows (a view reads its base table)
+  std::string name;         // name on the wire: /rest/v1/<name>
+  std::string storageName;  // table holding the rows (a view reads its base table)
   std::vector<ColumnDef> columns;
   std::string primaryKey;
-  std::string ownerColumn;       // rows belong to the user whose id is in this column
-  bool readOnly = false;         // views
-  std::string inserterColumn;    // when set, a user named here may insert a row for another owner
+  std::string ownerColumn;     // rows belong to the user whose id is in this column
+  bool readOnly = false;       // views
+  std::string inserterColumn;  // when set, a user named here may insert a row for another owner
   AccessRule access = AccessRule::OwnerOnly;
   std::string shareType;                      // Shareable: the resource_type naming its rows
   std::vector<std::string> directoryColumns;  // Directory: columns readable on every row

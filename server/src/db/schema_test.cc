@@ -10,12 +10,34 @@ namespace quill::server {
 namespace {
 
 TEST(Schema, ServesEveryTableAndViewTheClientsUse) {
-  for (const char* name :
-       {"notes", "tasks", "folders", "note_folders", "task_folders", "tags", "note_tags",
-        "task_tags", "reminders", "boards", "board_columns", "timeblocks", "pomodoro_sessions",
-        "project_templates", "template_favorites", "template_usage", "voice_notes", "shares",
-        "comments", "resource_notifications", "profiles", "login_history", "audit_logs",
-        "user_activities", "user_themes", "ai_cache", "notes_decrypted", "tasks_decrypted"}) {
+  for (const char* name : {"notes",
+                           "tasks",
+                           "folders",
+                           "note_folders",
+                           "task_folders",
+                           "tags",
+                           "note_tags",
+                           "task_tags",
+                           "reminders",
+                           "boards",
+                           "board_columns",
+                           "timeblocks",
+                           "pomodoro_sessions",
+                           "project_templates",
+                           "template_favorites",
+                           "template_usage",
+                           "voice_notes",
+                           "shares",
+                           "comments",
+                           "resource_notifications",
+                           "profiles",
+                           "login_history",
+                           "audit_logs",
+                           "user_activities",
+                           "user_themes",
+                           "ai_cache",
+                           "notes_decrypted",
+                           "tasks_decrypted"}) {
     EXPECT_NE(findTable(name), nullptr) << name;
   }
 }

@@ -90,12 +90,9 @@ bool SqliteStatement::step() {
 
 SqlValue SqliteStatement::column(int index) const {
   switch (sqlite3_column_type(stmt_, index)) {
-    case SQLITE_INTEGER:
-      return static_cast<int64_t>(sqlite3_column_int64(stmt_, index));
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt_, index);
-    case SQLITE_NULL:
-      return std::monostate{};
+    case SQLITE_INTEGER: return static_cast<int64_t>(sqlite3_column_int64(stmt_, index));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
+    case SQLITE_NULL: return std::monostate{};
     default: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
       return std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, index)));

@@ -4,10 +4,10 @@
 // program can open the file only when access is shared.
 #include "db/sqlite_storage.h"
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdlib>

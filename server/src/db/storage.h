@@ -38,7 +38,7 @@ inline std::string_view comparisonOperator(CompareOp op) {
 }
 
 struct Condition {
-  std::string column;            // checked against the registry before it reaches storage
+  std::string column;  // checked against the registry before it reaches storage
   CompareOp op = CompareOp::Eq;
   std::vector<SqlValue> values;  // one value, or the list for In; none for Is*
 };
@@ -123,11 +123,11 @@ struct UserRecord {
   std::string id;
   std::string email;  // lower case, unique
   std::string passwordHash;
-  std::optional<int64_t> emailConfirmedAt;     // microseconds since the epoch
+  std::optional<int64_t> emailConfirmedAt;  // microseconds since the epoch
   std::optional<int64_t> confirmationSentAt;
   std::optional<int64_t> lastSignInAt;
-  std::string confirmationTokenHash;           // empty when no confirmation is pending
-  std::string userMetadata = "{}";             // JSON object text
+  std::string confirmationTokenHash;  // empty when no confirmation is pending
+  std::string userMetadata = "{}";    // JSON object text
   int64_t createdAt = 0;
   int64_t updatedAt = 0;
 };
@@ -147,9 +147,9 @@ struct FlowState {
   std::string userId;
   std::string authCode;
   std::string codeChallenge;
-  std::string method;                 // "s256" or "plain"
+  std::string method;  // "s256" or "plain"
   int64_t createdAt = 0;
-  std::optional<int64_t> issuedAt;    // when the confirmation link handed out the code
+  std::optional<int64_t> issuedAt;  // when the confirmation link handed out the code
 };
 
 class AccountStore {

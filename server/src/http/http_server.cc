@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "http/url.h"
-#include "util/json_text.h"
 #include "http/websocket_session.h"
+#include "util/json_text.h"
 
 namespace quill::server {
 
@@ -52,7 +52,8 @@ std::optional<Request> toRequest(const http::request<http::string_body>& raw, st
   request.path = std::move(target->path);
   request.query = std::move(target->query);
   for (const auto& field : raw) {
-    request.headers.emplace_back(lower(std::string(field.name_string())), std::string(field.value()));
+    request.headers.emplace_back(lower(std::string(field.name_string())),
+                                 std::string(field.value()));
   }
   request.body = raw.body();
   request.peer = std::move(peer);
@@ -212,11 +213,15 @@ struct HttpServer::Impl::Session : std::enable_shared_from_this<Session> {
       try {
         result = server.handler(*request);
       } catch (const std::exception& e) {
-        result = Response::json(500, {{"code", "XX000"}, {"message", "Internal server error"},
-                                      {"details", nullptr}, {"hint", nullptr}});
+        result = Response::json(500, {{"code", "XX000"},
+                                      {"message", "Internal server error"},
+                                      {"details", nullptr},
+                                      {"hint", nullptr}});
         if (server.options.log) {
-          server.options.log(nlohmann::json{{"level", "error"}, {"event", "handler_failed"},
-                                            {"path", request->path}, {"error", e.what()}}
+          server.options.log(nlohmann::json{{"level", "error"},
+                                            {"event", "handler_failed"},
+                                            {"path", request->path},
+                                            {"error", e.what()}}
                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         }
       }

@@ -23,10 +23,10 @@ class HttpServer {
 
   struct Options {
     std::string host = "127.0.0.1";
-    uint16_t port = 0;            // 0 picks a free port
-    int workerThreads = 2;        // threads that read, handle and write requests (at least 2)
+    uint16_t port = 0;      // 0 picks a free port
+    int workerThreads = 2;  // threads that read, handle and write requests (at least 2)
     size_t bodyLimit = 16 * 1024 * 1024;
-    LogSink log;                  // one structured line per request; empty: no request log
+    LogSink log;  // one structured line per request; empty: no request log
     // Requests for which this returns true (password hashing) run on a separate pool of
     // `slowWorkerThreads`, so a burst of them never delays the other requests.
     std::function<bool(const Request&)> isSlow;

@@ -16,12 +16,12 @@ namespace quill::server {
 using QueryParams = std::vector<std::pair<std::string, std::string>>;  // decoded, in order
 
 struct Request {
-  std::string method;                                         // "GET", "POST", ...
-  std::string path;                                           // decoded path, no query
+  std::string method;  // "GET", "POST", ...
+  std::string path;    // decoded path, no query
   QueryParams query;
-  std::vector<std::pair<std::string, std::string>> headers;   // names lower-cased
+  std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased
   std::string body;
-  std::string peer;                                           // remote address, for logs
+  std::string peer;  // remote address, for logs
 
   // First header with this lower-case name, or nothing.
   std::optional<std::string> header(std::string_view lowerName) const;

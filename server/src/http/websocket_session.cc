@@ -60,12 +60,14 @@ void WebSocketSession::read() {
 void WebSocketSession::send(std::string data, bool binary) {
   const size_t queued = queuedBytes_.fetch_add(data.size()) + data.size();
   if (queued > limits_.queueBytes) {
-    if (!overflowed_.exchange(true)) asio::post(executor_, [self = shared_from_this()] { self->drop(); });
+    if (!overflowed_.exchange(true))
+      asio::post(executor_, [self = shared_from_this()] { self->drop(); });
     return;
   }
-  asio::post(executor_, [self = shared_from_this(), frame = Frame{std::move(data), binary}]() mutable {
-    self->queue(std::move(frame));
-  });
+  asio::post(executor_,
+             [self = shared_from_this(), frame = Frame{std::move(data), binary}]() mutable {
+               self->queue(std::move(frame));
+             });
 }
 
 void WebSocketSession::close(uint16_t code, std::string reason) {
@@ -76,8 +78,8 @@ void WebSocketSession::close(uint16_t code, std::string reason) {
 
 void WebSocketSession::shutdown() {
   asio::post(executor_, [self = shared_from_this()] {
-    self->requestClose(
-        websocket::close_reason(websocket::close_code::going_away, "server shutting down"));
+    self->requestClose(websocket::close_reason(websocket::close_code::going_away,
+                                               "server shutting down"));
   });
 }
 

@@ -20,8 +20,8 @@
 namespace quill::server {
 
 struct WebSocketLimits {
-  size_t frameBytes = 1024 * 1024;       // largest message a client may send
-  size_t queueBytes = 8 * 1024 * 1024;   // unsent bytes before the socket is dropped
+  size_t frameBytes = 1024 * 1024;      // largest message a client may send
+  size_t queueBytes = 8 * 1024 * 1024;  // unsent bytes before the socket is dropped
 };
 
 class WebSocketSession : public WebSocketPeer,
@@ -59,9 +59,9 @@ class WebSocketSession : public WebSocketPeer,
   std::shared_ptr<WebSocketListener> listener_;
   WebSocketLimits limits_;
   Ended ended_;
-  std::atomic<size_t> queuedBytes_{0};                // any thread
-  std::atomic<bool> overflowed_{false};               // any thread
-  std::deque<Frame> outgoing_;                        // connection strand only, from here on
+  std::atomic<size_t> queuedBytes_{0};   // any thread
+  std::atomic<bool> overflowed_{false};  // any thread
+  std::deque<Frame> outgoing_;           // connection strand only, from here on
   bool opened_ = false;
   bool writing_ = false;
   bool closing_ = false;

@@ -66,9 +66,9 @@ std::string renderMessage(const MailMessage& message, const std::string& from, i
   const size_t at = sender.rfind('@');
   const std::string domain = at == std::string::npos ? "localhost" : sender.substr(at + 1);
   return "Date: " + mailDate(nowMicros) + "\r\nFrom: " + headerSafe(from) +
-         "\r\nTo: " + headerSafe(message.to) + "\r\nSubject: " +
-         encodedWord(headerSafe(message.subject)) + "\r\nMessage-ID: <" + randomHexToken(16) +
-         "@" + headerSafe(domain) +
+         "\r\nTo: " + headerSafe(message.to) +
+         "\r\nSubject: " + encodedWord(headerSafe(message.subject)) + "\r\nMessage-ID: <" +
+         randomHexToken(16) + "@" + headerSafe(domain) +
          ">\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
          "Content-Transfer-Encoding: 8bit\r\n\r\n" +
          message.textBody + "\r\n";

@@ -22,7 +22,9 @@ void Mailer::send(const MailMessage& message) const {
   if (sent) return;
   const auto kept = writeToOutbox(outboxDir_, rendered);
   if (log_) {
-    log_(nlohmann::json{{"level", "warn"}, {"event", "mail_not_sent"}, {"error", sent.error()},
+    log_(nlohmann::json{{"level", "warn"},
+                        {"event", "mail_not_sent"},
+                        {"error", sent.error()},
                         {"kept_in", kept.filename().string()}}
              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   }

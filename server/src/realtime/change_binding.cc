@@ -63,8 +63,8 @@ tl::expected<ChangeFilter, std::string> parseFilter(const std::string& text,
   const std::string op = text.substr(equals + 1, dot - equals - 1);
   const std::string value = text.substr(dot + 1);
   if (table && !table->column(filter.column)) {
-    return tl::unexpected("InvalidFilter: column '" + filter.column + "' does not exist in table '" +
-                          table->name + "'");
+    return tl::unexpected("InvalidFilter: column '" + filter.column +
+                          "' does not exist in table '" + table->name + "'");
   }
   if (op == "eq") {
     filter.values.push_back(value);
@@ -110,7 +110,8 @@ const char* typeName(ChangeType type) {
 
 tl::expected<ChangeBinding, std::string> parseBinding(const json& entry) {
   if (!entry.is_object()) {
-    return tl::unexpected(std::string("InvalidBinding: each postgres_changes entry must be an object"));
+    return tl::unexpected(
+        std::string("InvalidBinding: each postgres_changes entry must be an object"));
   }
   ChangeBinding binding;
   binding.event = upper(stringField(entry, "event"));
@@ -164,11 +165,9 @@ Receipt canReceive(const RowChange& change, const std::string& userId) {
     case AccessRule::Shareable:
     case AccessRule::ShareGrant:
     case AccessRule::Comment:
-    case AccessRule::Published:
-      return Receipt::IfReadable;
+    case AccessRule::Published: return Receipt::IfReadable;
     case AccessRule::Directory:
-    case AccessRule::OwnerOnly:
-      return Receipt::Never;
+    case AccessRule::OwnerOnly: return Receipt::Never;
   }
   return Receipt::Never;
 }
@@ -179,9 +178,11 @@ json changeData(const RowChange& change, int64_t commitMicros) {
   for (const auto& column : table.columns) {
     columns.push_back({{"name", column.name}, {"type", postgresTypeName(column.type)}});
   }
-  json data = {{"schema", "public"},   {"table", table.name},
+  json data = {{"schema", "public"},
+               {"table", table.name},
                {"commit_timestamp", commitTimestamp(commitMicros)},
-               {"type", typeName(change.type)}, {"columns", std::move(columns)},
+               {"type", typeName(change.type)},
+               {"columns", std::move(columns)},
                {"errors", nullptr}};
   if (change.type != ChangeType::Delete) data["record"] = renderRecord(table, change.row);
   if (change.type != ChangeType::Insert) data["old_record"] = primaryKeyOnly(table, change.row);

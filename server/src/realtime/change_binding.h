@@ -23,10 +23,10 @@ struct ChangeFilter {
 };
 
 struct ChangeBinding {
-  int64_t id = 0;                     // stable for equal entries; echoed in the join reply
-  nlohmann::json echo;                // the entry as the client sent it, plus "id"
-  std::string event;                  // "*", "INSERT", "UPDATE" or "DELETE"
-  const TableDef* table = nullptr;    // nullptr: every table of the schema
+  int64_t id = 0;                   // stable for equal entries; echoed in the join reply
+  nlohmann::json echo;              // the entry as the client sent it, plus "id"
+  std::string event;                // "*", "INSERT", "UPDATE" or "DELETE"
+  const TableDef* table = nullptr;  // nullptr: every table of the schema
   std::optional<ChangeFilter> filter;
 };
 

@@ -55,9 +55,9 @@ TEST(ChangeBindingTest, ParsesOrRefusesJoinEntries) {
 RowChange noteChange(ChangeType type, const std::string& id, const std::string& title,
                      const std::string& owner = "u1") {
   const TableDef* notes = findTable("notes");
-  return RowChange{notes, type,
-                   makeRow(*notes, {{"id", id}, {"user_id", owner}, {"title", title},
-                                    {"version", int64_t{3}}})};
+  return RowChange{
+      notes, type,
+      makeRow(*notes, {{"id", id}, {"user_id", owner}, {"title", title}, {"version", int64_t{3}}})};
 }
 
 TEST(ChangeBindingTest, MatchesTableEventAndFilter) {

@@ -27,12 +27,12 @@ enum class ChangeType { Insert, Update, Delete };
 struct RowChange {
   const TableDef* table = nullptr;  // registry entry (lives as long as the process)
   ChangeType type = ChangeType::Insert;
-  Row row;                          // the row after an insert/update, the removed row on delete
+  Row row;  // the row after an insert/update, the removed row on delete
 };
 
 struct CommittedChanges {
-  int64_t commitMicros = 0;         // when the transaction committed
-  std::vector<RowChange> changes;   // in the order the transaction made them
+  int64_t commitMicros = 0;        // when the transaction committed
+  std::vector<RowChange> changes;  // in the order the transaction made them
 };
 
 class ChangeFeed {

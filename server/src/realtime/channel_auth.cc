@@ -36,7 +36,9 @@ tl::expected<ChannelIdentity, std::string> checkAccessToken(const std::string& t
   if (!caller) {
     if (caller.error().tokenFailure == JwtFailure::Expired) {
       const int64_t expiry = expiryOf(token);
-      if (expiry == 0) return tl::unexpected(std::string("InvalidJWTToken: Fields `role` and `exp` are required in JWT"));
+      if (expiry == 0)
+        return tl::unexpected(
+            std::string("InvalidJWTToken: Fields `role` and `exp` are required in JWT"));
       const int64_t ago = nowSeconds - expiry;
       return tl::unexpected("InvalidJWTToken: Token has expired " + std::to_string(ago) +
                             " seconds ago");

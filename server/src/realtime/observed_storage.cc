@@ -54,9 +54,7 @@ class ObservedTransaction : public Transaction {
   std::optional<UserRecord> userByEmail(const std::string& email) override {
     return open().userByEmail(email);
   }
-  std::optional<UserRecord> userById(const std::string& id) override {
-    return open().userById(id);
-  }
+  std::optional<UserRecord> userById(const std::string& id) override { return open().userById(id); }
   std::optional<UserRecord> userByConfirmationToken(const std::string& tokenHash) override {
     return open().userByConfirmationToken(tokenHash);
   }

@@ -17,9 +17,7 @@ namespace {
 
 class ObservedStorageTest : public ::testing::Test {
  protected:
-  ObservedStorageTest()
-      : storage_(openEngine(), feed_),
-        notes_(*findTable("notes")) {
+  ObservedStorageTest() : storage_(openEngine(), feed_), notes_(*findTable("notes")) {
     feed_.subscribe([this](const CommittedChanges& c) { published_.push_back(c); });
   }
 

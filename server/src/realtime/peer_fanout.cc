@@ -36,8 +36,8 @@ std::optional<Row> currentRow(Storage& storage, const RowChange& change) {
   const size_t key = table.columnIndex(table.primaryKey);
   if (key >= change.row.size()) return std::nullopt;
   const auto rows = storage.beginRead()->select(
-      table, RowQuery{Predicate::leaf({table.primaryKey, CompareOp::Eq, {change.row[key]}}),
-                      {}, 1, 0});
+      table,
+      RowQuery{Predicate::leaf({table.primaryKey, CompareOp::Eq, {change.row[key]}}), {}, 1, 0});
   if (rows.empty()) return std::nullopt;
   return rows.front();
 }
@@ -151,7 +151,8 @@ void PeerFanout::sendQueued(PgConnection& connection) {
     std::lock_guard lock(mutex_);
     batch.swap(outgoing_);
   }
-  for (const auto& payload : batch) connection.query("SELECT pg_notify($1, $2)", {channel_, payload});
+  for (const auto& payload : batch)
+    connection.query("SELECT pg_notify($1, $2)", {channel_, payload});
 }
 
 void PeerFanout::deliver(const std::string& payload) {

@@ -33,7 +33,7 @@ class PeerFanout {
   struct Receivers {
     std::function<void(const CommittedChanges&)> changes;  // as committed by another instance
     std::function<void(const std::string& topic, const nlohmann::json& body)> broadcast;
-    LogLine log;                                           // connection lost / back
+    LogLine log;  // connection lost / back
   };
 
   // Learns the schema's channel over `conninfo`; throws std::runtime_error when it cannot.

@@ -1,6 +1,6 @@
 // Realtime across server instances: the peer message encoding (split under PostgreSQL's payload
-// limit, oversized changes reduced to their key, signed), and two real servers on one PostgreSQL schema
-// (skipped without QUILL_TEST_PG) passing row changes and broadcasts to each other.
+// limit, oversized changes reduced to their key, signed), and two real servers on one PostgreSQL
+// schema (skipped without QUILL_TEST_PG) passing row changes and broadcasts to each other.
 #include <gtest/gtest.h>
 
 #include "db/schema.h"
@@ -15,14 +15,18 @@ namespace {
 RowChange noteChange(ChangeType type, const std::string& id, const std::string& content) {
   const TableDef& notes = *findTable("notes");
   return {&notes, type,
-          makeRow(notes, {{"id", id}, {"user_id", "owner-1"}, {"title", "t"},
-                          {"content", content}, {"version", int64_t{3}}})};
+          makeRow(notes, {{"id", id},
+                          {"user_id", "owner-1"},
+                          {"title", "t"},
+                          {"content", content},
+                          {"version", int64_t{3}}})};
 }
 
 TEST(PeerMessageTest, SplitsUnderTheLimitAndSendsOversizedChangesByKey) {
   std::vector<RowChange> changes;
   for (int i = 0; i < 40; ++i) {
-    changes.push_back(noteChange(ChangeType::Update, "n" + std::to_string(i), std::string(300, 'x')));
+    changes.push_back(noteChange(ChangeType::Update, "n" + std::to_string(i),
+                                 std::string(300, 'x')));
   }
   changes.push_back(noteChange(ChangeType::Insert, "big", std::string(9000, 'y')));
   changes.push_back(noteChange(ChangeType::Delete, "gone", "é"));
@@ -117,15 +121,15 @@ class PeerFanoutTest : public ::testing::Test {
   }
 
   std::unique_ptr<TestSocket> connect(const Server& server) {
-    return std::make_unique<TestSocket>(
-        server.port(), "/realtime/v1/websocket?apikey=" + server.anonKey() + "&vsn=1.0.0");
+    return std::make_unique<TestSocket>(server.port(), "/realtime/v1/websocket?apikey=" +
+                                                           server.anonKey() + "&vsn=1.0.0");
   }
 
   void send(TestSocket& socket, const std::string& topic, const std::string& event,
             const json& payload) {
     const std::string ref = std::to_string(++ref_);
-    socket.sendText(json{{"topic", topic}, {"event", event}, {"payload", payload},
-                         {"ref", ref}, {"join_ref", ref}}
+    socket.sendText(json{
+        {"topic", topic}, {"event", event}, {"payload", payload}, {"ref", ref}, {"join_ref", ref}}
                         .dump());
   }
 
@@ -138,13 +142,14 @@ class PeerFanoutTest : public ::testing::Test {
 
   // Joins `topic` on the socket; with `notes`, bound to every change of the notes table.
   void join(TestSocket& socket, const std::string& topic, const std::string& token, bool notes) {
-    const json changes = notes ? json::array({{{"event", "*"}, {"schema", "public"},
-                                               {"table", "notes"}}})
-                               : json::array();
+    const json changes =
+        notes ? json::array({{{"event", "*"}, {"schema", "public"}, {"table", "notes"}}})
+              : json::array();
     send(socket, topic, "phx_join",
-         {{"config", {{"broadcast", {{"self", false}, {"ack", false}}},
-                      {"presence", {{"enabled", false}}},
-                      {"postgres_changes", changes}}},
+         {{"config",
+           {{"broadcast", {{"self", false}, {"ack", false}}},
+            {"presence", {{"enabled", false}}},
+            {"postgres_changes", changes}}},
           {"access_token", token}});
     EXPECT_EQ(receive(socket).payload["status"], "ok");
     if (notes) {
@@ -194,10 +199,9 @@ TEST_F(PeerFanoutTest, RollbacksStaySilentAndLargeRowsArriveWhole) {
   auto socket = connect(*b_);
   join(*socket, "realtime:ana", tokenA_, true);
 
-  const auto rolledBack = restOnA("POST", "/notes", tokenA_,
-                                  json::array({{{"title", "one"}}, {{"title", "two"}}}),
-                                  {"Prefer: return=representation",
-                                   "Accept: application/vnd.pgrst.object+json"});
+  const auto rolledBack =
+      restOnA("POST", "/notes", tokenA_, json::array({{{"title", "one"}}, {{"title", "two"}}}),
+              {"Prefer: return=representation", "Accept: application/vnd.pgrst.object+json"});
   ASSERT_EQ(rolledBack.status, 406) << rolledBack.body;
 
   const std::string content(20000, 'w');
@@ -248,8 +252,8 @@ TEST_F(PeerFanoutTest, BroadcastsReachSubscribersOnTheOtherInstance) {
        {{"type", "broadcast"}, {"event", "cursor"}, {"payload", {{"x", 1}}}});
   PhoenixMessage pushed = receive(*onB);
   EXPECT_EQ(pushed.event, "broadcast");
-  EXPECT_EQ(pushed.payload, json({{"type", "broadcast"}, {"event", "cursor"},
-                                  {"payload", {{"x", 1}}}}));
+  EXPECT_EQ(pushed.payload,
+            json({{"type", "broadcast"}, {"event", "cursor"}, {"payload", {{"x", 1}}}}));
 
   const auto posted = httpRequest(
       "POST", a_->url() + "/realtime/v1/api/broadcast", keyHeaders(*a_, a_->anonKey()),

@@ -54,7 +54,8 @@ std::string changeText(const RowChange& change, bool keyOnly) {
     if (keyOnly && name != table.primaryKey && name != table.ownerColumn) continue;
     row[name] = valueJson(change.row[i]);
   }
-  json out = {{"table", table.name}, {"type", std::string(1, typeLetter(change.type))},
+  json out = {{"table", table.name},
+              {"type", std::string(1, typeLetter(change.type))},
               {"row", std::move(row)}};
   if (keyOnly) out["key_only"] = true;
   return dump(out);
@@ -78,7 +79,8 @@ std::optional<PeerChange> decodeChange(const json& entry) {
 std::string signatureOf(std::string_view message, const std::string& key) {
   unsigned char mac[crypto_auth_hmacsha256_BYTES];
   crypto_auth_hmacsha256_state state;
-  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(key.data()),
+                              key.size());
   crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
                                 message.size());
   crypto_auth_hmacsha256_final(&state, mac);
@@ -123,7 +125,8 @@ std::vector<std::string> encodeChanges(const std::string& instance, int64_t comm
 
 std::optional<std::string> encodeBroadcast(const std::string& instance, const std::string& topic,
                                            const json& body, size_t limit) {
-  std::string payload = dump({{"i", instance}, {"k", "broadcast"}, {"topic", topic}, {"body", body}});
+  std::string payload =
+      dump({{"i", instance}, {"k", "broadcast"}, {"topic", topic}, {"body", body}});
   if (payload.size() > limit) return std::nullopt;
   return payload;
 }

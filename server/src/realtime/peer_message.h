@@ -33,10 +33,10 @@ struct PeerMessage {
   enum class Kind { Changes, Broadcast };
   std::string instance;  // the sender's id
   Kind kind = Kind::Changes;
-  int64_t commitMicros = 0;          // Changes
-  std::vector<PeerChange> changes;   // Changes, in the order the transaction made them
-  std::string topic;                 // Broadcast: "realtime:<name>"
-  nlohmann::json body;               // Broadcast: {"type":"broadcast","event":..,"payload":..}
+  int64_t commitMicros = 0;         // Changes
+  std::vector<PeerChange> changes;  // Changes, in the order the transaction made them
+  std::string topic;                // Broadcast: "realtime:<name>"
+  nlohmann::json body;              // Broadcast: {"type":"broadcast","event":..,"payload":..}
 };
 
 // The payloads announcing one transaction's changes, each at most `limit` bytes, in order.

@@ -70,7 +70,9 @@ std::optional<PhoenixMessage> decodeText(Serializer serializer, std::string_view
 std::string encodeText(Serializer serializer, const PhoenixMessage& message) {
   json frame;
   if (serializer == Serializer::V1) {
-    frame = {{"topic", message.topic}, {"event", message.event}, {"payload", message.payload},
+    frame = {{"topic", message.topic},
+             {"event", message.event},
+             {"payload", message.payload},
              {"ref", refJson(message.ref)}};
   } else {
     frame = json::array({refJson(message.joinRef), refJson(message.ref), message.topic,

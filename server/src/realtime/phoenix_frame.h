@@ -27,8 +27,8 @@ struct BinaryBroadcast {
   std::optional<std::string> joinRef;
   std::optional<std::string> ref;
   std::string topic;
-  std::string event;     // the user's event name ("cursor")
-  bool json = true;      // payload encoding: JSON text, or raw bytes
+  std::string event;  // the user's event name ("cursor")
+  bool json = true;   // payload encoding: JSON text, or raw bytes
   std::string payload;
 };
 

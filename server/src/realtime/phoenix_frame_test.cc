@@ -15,13 +15,15 @@ TEST(PhoenixFrameTest, DecodesTextFramesOfEachSerializer) {
   };
   const std::vector<Case> cases = {
       {Serializer::V1, R"({"topic":"phoenix","event":"heartbeat","payload":{},"ref":"1"})", true},
-      {Serializer::V1, R"({"topic":"realtime:a","event":"phx_join","payload":{},"ref":"2","join_ref":"2"})", true},
+      {Serializer::V1,
+       R"({"topic":"realtime:a","event":"phx_join","payload":{},"ref":"2","join_ref":"2"})", true},
       {Serializer::V2, R"(["2","3","realtime:a","broadcast",{"x":1}])", true},
       {Serializer::V2, R"([null,"4","phoenix","heartbeat",{}])", true},
       {Serializer::V1, R"(["2","3","realtime:a","broadcast",{}])", false},  // array to 1.0.0
       {Serializer::V2, R"({"topic":"a","event":"b","payload":{},"ref":"1"})", false},
-      {Serializer::V2, R"(["2","3","realtime:a","broadcast"])", false},      // four fields
-      {Serializer::V2, R"(["2","3","realtime:a","broadcast","text"])", false},  // payload not an object
+      {Serializer::V2, R"(["2","3","realtime:a","broadcast"])", false},  // four fields
+      {Serializer::V2, R"(["2","3","realtime:a","broadcast","text"])",
+       false},  // payload not an object
       {Serializer::V1, R"({"topic":7,"event":"b","payload":{},"ref":"1"})", false},
       {Serializer::V1, R"({"topic":"a","event":"b","payload":{},"ref":{}})", false},
       {Serializer::V1, "not json", false},
@@ -40,7 +42,8 @@ TEST(PhoenixFrameTest, EncodesRepliesInEachSerializer) {
   const PhoenixMessage reply{"1", "5", "realtime:a", "phx_reply", {{"status", "ok"}}};
   EXPECT_EQ(encodeText(Serializer::V1, reply),
             R"({"event":"phx_reply","payload":{"status":"ok"},"ref":"5","topic":"realtime:a"})");
-  EXPECT_EQ(encodeText(Serializer::V2, reply), R"(["1","5","realtime:a","phx_reply",{"status":"ok"}])");
+  EXPECT_EQ(encodeText(Serializer::V2, reply),
+            R"(["1","5","realtime:a","phx_reply",{"status":"ok"}])");
   const PhoenixMessage push{std::nullopt, std::nullopt, "realtime:a", "broadcast",
                             nlohmann::json::object()};
   EXPECT_EQ(encodeText(Serializer::V2, push), R"([null,null,"realtime:a","broadcast",{}])");
@@ -49,9 +52,13 @@ TEST(PhoenixFrameTest, EncodesRepliesInEachSerializer) {
 std::string kind3(const std::string& joinRef, const std::string& ref, const std::string& topic,
                   const std::string& event, const std::string& meta, char encoding,
                   const std::string& payload) {
-  std::string frame = {3, static_cast<char>(joinRef.size()), static_cast<char>(ref.size()),
-                       static_cast<char>(topic.size()), static_cast<char>(event.size()),
-                       static_cast<char>(meta.size()), encoding};
+  std::string frame = {3,
+                       static_cast<char>(joinRef.size()),
+                       static_cast<char>(ref.size()),
+                       static_cast<char>(topic.size()),
+                       static_cast<char>(event.size()),
+                       static_cast<char>(meta.size()),
+                       encoding};
   return frame + joinRef + ref + topic + event + meta + payload;
 }
 
@@ -64,7 +71,8 @@ TEST(PhoenixFrameTest, BinaryBroadcastRoundTrip) {
   EXPECT_EQ(in->event, "cursor");
   EXPECT_TRUE(in->json);
   EXPECT_EQ(in->payload, R"({"x":1})");
-  const std::string expected = std::string{4, 13, 6, 0, 1} + "realtime:room" + "cursor" + R"({"x":1})";
+  const std::string expected =
+      std::string{4, 13, 6, 0, 1} + "realtime:room" + "cursor" + R"({"x":1})";
   EXPECT_EQ(encodeBinary(*in), expected);
 
   const std::string raw("\x00\xff\x10", 3);
@@ -83,7 +91,8 @@ TEST(PhoenixFrameTest, RefusesMalformedBinaryFrames) {
   badEncoding[6] = 2;
   for (const std::string& frame :
        {std::string(), good.substr(0, 6), good.substr(0, 10), otherKind, badEncoding,
-        kind3("1", "2", "realtime:r", "e", "", 1, "{not json"), kind3("1", "2", "", "e", "", 1, "{}")}) {
+        kind3("1", "2", "realtime:r", "e", "", 1, "{not json"),
+        kind3("1", "2", "", "e", "", 1, "{}")}) {
     EXPECT_FALSE(decodeBinary(frame)) << frame.size();
   }
   BinaryBroadcast tooLong;

@@ -24,12 +24,11 @@ const SqlValue& primaryKeyOf(const TableDef& table, const Row& row) {
 
 // The rows with these primary keys that a REST read by `userId` reaches, by primary key.
 std::map<SqlValue, Row> readableRowsByKey(Transaction& tx, const TableDef& table,
-                                          const std::string& userId,
-                                          std::vector<SqlValue> keys) {
+                                          const std::string& userId, std::vector<SqlValue> keys) {
   RowQuery query;
-  query.where = Predicate::all(
-      {Predicate::leaf(Condition{table.primaryKey, CompareOp::In, std::move(keys)}),
-       reachableRows(table, signedIn(userId), Access::Read)});
+  query.where =
+      Predicate::all({Predicate::leaf(Condition{table.primaryKey, CompareOp::In, std::move(keys)}),
+                      reachableRows(table, signedIn(userId), Access::Read)});
   std::map<SqlValue, Row> rows;
   for (auto& row : tx.select(table, query)) {
     SqlValue key = primaryKeyOf(table, row);
@@ -53,7 +52,8 @@ ReadAnswers readableChanges(Storage& storage, const CommittedChanges& committed,
     for (const auto& [tableAndUser, changes] : byTableAndUser) {
       const auto& [table, userId] = tableAndUser;
       std::vector<SqlValue> keys;
-      for (size_t index : changes) keys.push_back(primaryKeyOf(*table, committed.changes[index].row));
+      for (size_t index : changes)
+        keys.push_back(primaryKeyOf(*table, committed.changes[index].row));
       const auto current = readableRowsByKey(*tx, *table, userId, std::move(keys));
       for (size_t index : changes) {
         const Row& committedRow = committed.changes[index].row;

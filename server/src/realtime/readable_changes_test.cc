@@ -34,19 +34,23 @@ TEST_F(ReadableChangesTest, OnlyRowsReadableAsCommittedReachOthers) {
   CommittedChanges committed;
   {
     auto tx = storage_->begin();
-    const Row draft = makeRow(templates, {{"id", std::string("t1")}, {"user_id", std::string("ana")},
+    const Row draft = makeRow(templates, {{"id", std::string("t1")},
+                                          {"user_id", std::string("ana")},
                                           {"name", std::string("secret draft")},
-                                          {"is_public", int64_t{0}}, {"is_predefined", int64_t{0}}});
+                                          {"is_public", int64_t{0}},
+                                          {"is_predefined", int64_t{0}}});
     tx->insert(templates, draft);
     const Row note = makeRow(notes, {{"id", std::string("n1")}, {"user_id", std::string("ana")}});
     tx->insert(notes, note);
-    committed.changes = {{&templates, ChangeType::Insert, draft}, {&notes, ChangeType::Insert, note}};
+    committed.changes = {{&templates, ChangeType::Insert, draft},
+                         {&notes, ChangeType::Insert, note}};
     tx->commit();
   }
   {
     auto tx = storage_->begin();
-    const auto published = tx->update(templates, byId,
-                                      {{"name", std::string("launch plan")}, {"is_public", int64_t{1}}});
+    const auto published =
+        tx->update(templates, byId,
+                   {{"name", std::string("launch plan")}, {"is_public", int64_t{1}}});
     ASSERT_EQ(published.size(), 1u);
     committed.changes.push_back({&templates, ChangeType::Update, published[0]});
     tx->commit();

@@ -98,13 +98,14 @@ void RealtimeHub::join(Socket& socket, const PhoenixMessage& message) {
   }
   const bool rejoin = socket.channels.count(message.topic) > 0;
   if (!rejoin && socket.channels.size() >= kMaxChannelsPerSocket) {
-    return reply(socket, message, "error", {{"reason", "ChannelRateLimitReached: Too many channels"}});
+    return reply(socket, message, "error",
+                 {{"reason", "ChannelRateLimitReached: Too many channels"}});
   }
   const json& config = member(message.payload, "config");
   auto identity = checkAccessToken(text(message.payload, "access_token"), keys_, nowSeconds());
   if (!identity) return reply(socket, message, "error", {{"reason", identity.error()}});
-  Channel channel{nextId_++, message.topic, message.joinRef, std::move(*identity), {}, false,
-                  false, ""};
+  Channel channel{nextId_++, message.topic, message.joinRef, std::move(*identity),
+                  {},        false,         false,           ""};
   json echoed = json::array();
   const json& requested = member(config, "postgres_changes");
   for (const auto& entry : requested.is_array() ? requested : json::array()) {
@@ -124,8 +125,10 @@ void RealtimeHub::join(Socket& socket, const PhoenixMessage& message) {
   reply(socket, message, "ok", {{"postgres_changes", std::move(echoed)}});
   if (!joined.bindings.empty()) {
     push(socket, joined, "system",
-         {{"extension", "postgres_changes"}, {"status", "ok"},
-          {"message", "Subscribed to PostgreSQL"}, {"channel", channelName(joined.topic)}});
+         {{"extension", "postgres_changes"},
+          {"status", "ok"},
+          {"message", "Subscribed to PostgreSQL"},
+          {"channel", channelName(joined.topic)}});
   }
   if (flag(presenceConfig, "enabled", true)) {
     push(socket, joined, "presence_state", presence_.state(joined.topic));
@@ -158,7 +161,9 @@ void RealtimeHub::updateToken(Socket& socket, Channel& channel, const PhoenixMes
     return;
   }
   push(socket, channel, "system",
-       {{"extension", "system"}, {"status", "error"}, {"message", identity.error()},
+       {{"extension", "system"},
+        {"status", "error"},
+        {"message", identity.error()},
         {"channel", channelName(channel.topic)}});
   removeChannel(socket, channel.topic, true);
 }
@@ -189,13 +194,18 @@ void RealtimeHub::relayBinary(Socket& sender, const BinaryBroadcast& broadcast) 
       return;
     }
     if (!broadcast.json) return;  // raw bytes cannot travel in a 1.0.0 frame
-    PhoenixMessage out{std::nullopt, std::nullopt, channel.topic, "broadcast",
-                       {{"type", "broadcast"}, {"event", broadcast.event},
+    PhoenixMessage out{std::nullopt,
+                       std::nullopt,
+                       channel.topic,
+                       "broadcast",
+                       {{"type", "broadcast"},
+                        {"event", broadcast.event},
                         {"payload", json::parse(broadcast.payload)}}};
     socket.peer->send(encodeText(socket.serializer, out), false);
   });
   if (relay_ && broadcast.json) {
-    relay_(broadcast.topic, {{"type", "broadcast"}, {"event", broadcast.event},
+    relay_(broadcast.topic, {{"type", "broadcast"},
+                             {"event", broadcast.event},
                              {"payload", json::parse(broadcast.payload, nullptr, false)}});
   }
   if (from->second.ack) reply(sender, request, "ok", json::object());
@@ -207,15 +217,13 @@ void RealtimeHub::presence(Socket& socket, Channel& channel, const PhoenixMessag
   if (event == "track") {
     const json& state = member(message.payload, "payload");
     if (!state.is_object()) {
-      return reply(socket, message, "error",
-                   {{"reason", "Presence track payload must be a map"}});
+      return reply(socket, message, "error", {{"reason", "Presence track payload must be a map"}});
     }
     diff = presence_.track(channel.topic, channel.id, channel.presenceKey, state);
   } else if (event == "untrack") {
     diff = presence_.untrack(channel.topic, channel.id);
   } else {
-    return reply(socket, message, "error",
-                 {{"reason", "presence event must be track or untrack"}});
+    return reply(socket, message, "error", {{"reason", "presence event must be track or untrack"}});
   }
   reply(socket, message, "ok", json::object());
   if (diff) pushPresenceDiff(channel.topic, *diff);
@@ -231,8 +239,8 @@ void RealtimeHub::publishChanges(const CommittedChanges& committed) {
   for (const auto& planned : plan) {
     if (planned.needsReadCheck) questions.push_back({planned.change, planned.userId});
   }
-  const ReadAnswers readable =
-      questions.empty() ? ReadAnswers{} : readableChanges(storage_, committed, questions);
+  const ReadAnswers readable = questions.empty() ? ReadAnswers{}
+                                                 : readableChanges(storage_, committed, questions);
   std::lock_guard lock(mutex_);
   deliver(plan, readable, committed, nowSeconds());
 }
@@ -310,7 +318,10 @@ void RealtimeHub::sendBroadcast(const std::string& topic, const json& body) {
 
 void RealtimeHub::reply(Socket& socket, const PhoenixMessage& request, const std::string& status,
                         json response) {
-  PhoenixMessage out{request.joinRef, request.ref, request.topic, "phx_reply",
+  PhoenixMessage out{request.joinRef,
+                     request.ref,
+                     request.topic,
+                     "phx_reply",
                      {{"status", status}, {"response", std::move(response)}}};
   socket.peer->send(encodeText(socket.serializer, out), false);
 }

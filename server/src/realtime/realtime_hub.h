@@ -1,8 +1,8 @@
 // RealtimeHub: the state of every realtime socket and its joined channels, and the Phoenix
 // channel protocol on top of it (heartbeats, join/leave, token updates, broadcast, presence,
 // postgres_changes fan-out). Sockets' messages arrive on their connection's thread, committed
-// changes and REST broadcasts on request threads, other instances' ones on the fan-out's thread: one mutex guards everything; sending only
-// queues on the peer, so no call blocks on a slow client.
+// changes and REST broadcasts on request threads, other instances' ones on the fan-out's thread:
+// one mutex guards everything; sending only queues on the peer, so no call blocks on a slow client.
 //
 // Lock order: mutex_ may be held while waiting for the storage lock (a join checks that the
 // token's account exists), and the ChangeFeed's mutex while taking mutex_ (publishChanges runs
@@ -63,12 +63,12 @@ class RealtimeHub {
  private:
   struct Channel {
     uint64_t id = 0;
-    std::string topic;                   // "realtime:<name>"
+    std::string topic;  // "realtime:<name>"
     std::optional<std::string> joinRef;
     ChannelIdentity identity;
     std::vector<ChangeBinding> bindings;
-    bool self = false;                   // receive own broadcasts
-    bool ack = false;                    // reply to each broadcast
+    bool self = false;  // receive own broadcasts
+    bool ack = false;   // reply to each broadcast
     std::string presenceKey;
   };
   // A change bound for one channel, planned under the mutex and sent under it again after the
@@ -76,7 +76,7 @@ class RealtimeHub {
   struct PlannedPush {
     uint64_t socket = 0;
     std::string topic;
-    uint64_t channel = 0;         // Channel::id when planned
+    uint64_t channel = 0;  // Channel::id when planned
     std::string userId;
     size_t change = 0;            // index into CommittedChanges::changes
     nlohmann::json ids;           // the matching bindings' ids

@@ -51,7 +51,8 @@ tl::expected<std::vector<OutgoingBroadcast>, std::string> parseMessages(const st
     if (!topic.is_string() || topic.get<std::string>().empty() || !event.is_string()) {
       return tl::unexpected(std::string("each message needs a topic and an event"));
     }
-    if (!payload.is_object()) return tl::unexpected(std::string("a message payload must be an object"));
+    if (!payload.is_object())
+      return tl::unexpected(std::string("a message payload must be an object"));
     out.push_back({"realtime:" + topic.get<std::string>(), event.get<std::string>(), payload});
   }
   return out;
@@ -68,11 +69,12 @@ RealtimeService::RealtimeService(const Keys& keys, ChangeFeed& feed, Storage& st
     fanout->shareBroadcast(topic, body);
   });
   // Another instance's commits take a place in the feed like this instance's own.
-  fanout_->listen(storage, {[this](const CommittedChanges& c) { feed_.publish(feed_.reserve(), c); },
-                            [this](const std::string& topic, const json& body) {
-                              hub_.deliverBroadcast(topic, body);
-                            },
-                            std::move(log)});
+  fanout_->listen(storage,
+                  {[this](const CommittedChanges& c) { feed_.publish(feed_.reserve(), c); },
+                   [this](const std::string& topic, const json& body) {
+                     hub_.deliverBroadcast(topic, body);
+                   },
+                   std::move(log)});
 }
 
 RealtimeService::~RealtimeService() {

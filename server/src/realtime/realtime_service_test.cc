@@ -26,8 +26,8 @@ class RealtimeTest : public TwoUserTest {
   }
 
   Socket connect(Serializer serializer) {
-    return std::make_unique<TestSocket>(server_->port(),
-                                        socketTarget(serializer == Serializer::V1 ? "1.0.0" : "2.0.0"));
+    return std::make_unique<TestSocket>(
+        server_->port(), socketTarget(serializer == Serializer::V1 ? "1.0.0" : "2.0.0"));
   }
 
   // Sends as realtime-js does: V1 objects carry join_ref, V2 arrays everything in place.
@@ -36,10 +36,12 @@ class RealtimeTest : public TwoUserTest {
                    std::optional<std::string> joinRef = std::nullopt) {
     const std::string ref = std::to_string(++ref_);
     const json jr = joinRef ? json(*joinRef) : json(nullptr);
-    const json frame = serializer == Serializer::V1
-                           ? json{{"topic", topic}, {"event", event}, {"payload", payload},
-                                  {"ref", ref}, {"join_ref", jr}}
-                           : json::array({jr, ref, topic, event, payload});
+    const json frame = serializer == Serializer::V1 ? json{{"topic", topic},
+                                                           {"event", event},
+                                                           {"payload", payload},
+                                                           {"ref", ref},
+                                                           {"join_ref", jr}}
+                                                    : json::array({jr, ref, topic, event, payload});
     socket.sendText(frame.dump());
     return ref;
   }
@@ -62,7 +64,8 @@ class RealtimeTest : public TwoUserTest {
                  {"private", false}};
     full.merge_patch(config);
     const std::string ref = send(socket, serializer, topic, "phx_join",
-                                 {{"config", full}, {"access_token", token}}, std::to_string(ref_ + 1));
+                                 {{"config", full}, {"access_token", token}},
+                                 std::to_string(ref_ + 1));
     joinRefs_[topic] = ref;
     PhoenixMessage reply = receive(socket, serializer);
     EXPECT_EQ(reply.event, "phx_reply");
@@ -88,8 +91,8 @@ class RealtimeTest : public TwoUserTest {
   }
 
   std::string noteOf(const std::string& token, const std::string& title) {
-    const auto reply = rest("POST", "/notes", token, {{"title", title}},
-                            {"Prefer: return=representation"});
+    const auto reply =
+        rest("POST", "/notes", token, {{"title", title}}, {"Prefer: return=representation"});
     EXPECT_EQ(reply.status, 201) << reply.body;
     return reply.data()[0]["id"];
   }
@@ -144,8 +147,8 @@ TEST_F(RealtimeTest, JoinRefusalsNameTheirReason) {
   const std::string expired = signJwt(
       {{"sub", idA_}, {"role", "authenticated"}, {"exp", now - 12}, {"aud", "authenticated"}},
       jwtSecret());
-  const std::string forged = signJwt(
-      {{"sub", idA_}, {"role", "authenticated"}, {"exp", now + 600}}, "not-the-secret");
+  const std::string forged =
+      signJwt({{"sub", idA_}, {"role", "authenticated"}, {"exp", now + 600}}, "not-the-secret");
   struct Case {
     std::string topic, token;
     json config;
@@ -155,11 +158,16 @@ TEST_F(RealtimeTest, JoinRefusalsNameTheirReason) {
       {"realtime:", tokenA_, json::object(), "TopicNameRequired: You must provide a topic name"},
       {"realtime:a", expired, json::object(), "InvalidJWTToken: Token has expired 1"},
       {"realtime:a", forged, json::object(), "InvalidJWTToken: signature is invalid"},
-      {"realtime:a", tokenA_, {{"postgres_changes", {notesBinding("*", "title=neq.x")}}},
+      {"realtime:a",
+       tokenA_,
+       {{"postgres_changes", {notesBinding("*", "title=neq.x")}}},
        "InvalidFilter: operator 'neq' is not supported"},
-      {"realtime:a", tokenA_, {{"postgres_changes", {notesBinding("*", "nope=eq.x")}}},
+      {"realtime:a",
+       tokenA_,
+       {{"postgres_changes", {notesBinding("*", "nope=eq.x")}}},
        "InvalidFilter: column 'nope' does not exist"},
-      {"realtime:a", tokenA_,
+      {"realtime:a",
+       tokenA_,
        {{"postgres_changes", {{{"event", "*"}, {"schema", "public"}, {"table", "secrets"}}}}},
        "InvalidBinding: table 'secrets' does not exist"},
   };
@@ -172,8 +180,7 @@ TEST_F(RealtimeTest, JoinRefusalsNameTheirReason) {
         << reply.payload;
   }
 
-  const Headers upgrade = {"Connection: Upgrade", "Upgrade: websocket",
-                           "Sec-WebSocket-Version: 13",
+  const Headers upgrade = {"Connection: Upgrade", "Upgrade: websocket", "Sec-WebSocket-Version: 13",
                            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ=="};
   for (const auto& [target, status] : std::vector<std::pair<std::string, long>>{
            {"/realtime/v1/websocket?vsn=1.0.0", 401},
@@ -187,8 +194,8 @@ TEST_F(RealtimeTest, JoinRefusalsNameTheirReason) {
 TEST_F(RealtimeTest, ExpiredTokenUpdateClosesTheChannel) {
   Socket socket = connect(Serializer::V1);
   ASSERT_EQ(join(*socket, Serializer::V1, "realtime:a", tokenA_).payload["status"], "ok");
-  const std::string expired = signJwt(
-      {{"sub", idA_}, {"role", "authenticated"}, {"exp", nowSeconds() - 5}}, jwtSecret());
+  const std::string expired =
+      signJwt({{"sub", idA_}, {"role", "authenticated"}, {"exp", nowSeconds() - 5}}, jwtSecret());
   send(*socket, Serializer::V1, "realtime:a", "access_token", {{"access_token", expired}},
        joinRefs_["realtime:a"]);
   const PhoenixMessage system = receive(*socket, Serializer::V1);
@@ -266,8 +273,10 @@ TEST_F(RealtimeTest, SharedRowsReachTheSharedWithUserWhileTheShareLasts) {
   const std::string note = noteOf(tokenA_, "draft");  // not shared yet: nobody here hears of it
   const Headers representation = {"Prefer: return=representation"};
   const auto share = rest("POST", "/shares", tokenA_,
-                          {{"resource_type", "note"}, {"resource_id", note},
-                           {"shared_with_user_id", idB_}, {"permission", "read"}},
+                          {{"resource_type", "note"},
+                           {"resource_id", note},
+                           {"shared_with_user_id", idB_},
+                           {"permission", "read"}},
                           representation);
   ASSERT_EQ(share.status, 201) << share.body;
   ASSERT_EQ(rest("PATCH", "/notes?id=eq." + note, tokenA_, {{"title", "shared"}}).status, 204);
@@ -305,8 +314,9 @@ TEST_F(RealtimeTest, PublishedTemplatesReachOthersProfilesStayWithTheirOwner) {
 
   ASSERT_EQ(rest("POST", "/project_templates", tokenA_, {{"name", "private"}}).status, 201);
   ASSERT_EQ(rest("PATCH", "/profiles?id=eq." + idA_, tokenA_, {{"full_name", "Ana"}}).status, 204);
-  ASSERT_EQ(rest("POST", "/project_templates", tokenA_, {{"name", "public"}, {"is_public", true}})
-                .status, 201);
+  ASSERT_EQ(
+      rest("POST", "/project_templates", tokenA_, {{"name", "public"}, {"is_public", true}}).status,
+      201);
   PhoenixMessage change = receive(*socket, v1);
   EXPECT_EQ(change.payload["data"]["table"], "project_templates");
   EXPECT_EQ(change.payload["data"]["record"]["name"], "public");
@@ -323,10 +333,10 @@ TEST_F(RealtimeTest, FiltersSelectRowsAndEvents) {
   Socket socket = connect(v1);
   const std::string kept = noteOf(tokenA_, "kept");
   const std::string other = noteOf(tokenA_, "other");
-  const auto reply =
-      join(*socket, v1, "realtime:filtered", tokenA_,
-           {{"postgres_changes",
-             {notesBinding("UPDATE", "id=eq." + kept), notesBinding("INSERT", "title=in.(alpha,beta)")}}});
+  const auto reply = join(*socket, v1, "realtime:filtered", tokenA_,
+                          {{"postgres_changes",
+                            {notesBinding("UPDATE", "id=eq." + kept),
+                             notesBinding("INSERT", "title=in.(alpha,beta)")}}});
   receive(*socket, v1);  // system
   const json ids = reply.payload["response"]["postgres_changes"];
 
@@ -352,7 +362,8 @@ TEST_F(RealtimeTest, BroadcastsHonourSelfAckAndFraming) {
   join(*two, v2, "realtime:room", tokenB_, {{"broadcast", {{"self", true}}}});
   const json cursor = {{"type", "broadcast"}, {"event", "cursor"}, {"payload", {{"x", 1}}}};
 
-  const std::string ref = send(*one, v1, "realtime:room", "broadcast", cursor, joinRefs_["realtime:room"]);
+  const std::string ref =
+      send(*one, v1, "realtime:room", "broadcast", cursor, joinRefs_["realtime:room"]);
   EXPECT_EQ(receive(*one, v1).ref, ref);  // the ack, and no echo
   PhoenixMessage got = receive(*two, v2);
   EXPECT_EQ(got.event, "broadcast");
@@ -365,17 +376,19 @@ TEST_F(RealtimeTest, BroadcastsHonourSelfAckAndFraming) {
 
   // A kind-3 binary push: kind 4 to 2.0.0 sockets, a JSON broadcast to 1.0.0 ones.
   const std::string topic = "realtime:room", event = "cursor", payload = R"({"x":2})";
-  std::string push = {3, 1, 2, static_cast<char>(topic.size()), static_cast<char>(event.size()), 0, 1};
+  std::string push = {3, 1, 2, static_cast<char>(topic.size()), static_cast<char>(event.size()),
+                      0, 1};
   push += "7" + std::string("42") + topic + event + payload;
   two->sendBinary(push);
   const auto binary = two->next();
   ASSERT_TRUE(binary && binary->binary);
-  const std::string expected = std::string{4, static_cast<char>(topic.size()),
-                                           static_cast<char>(event.size()), 0, 1} +
-                               topic + event + payload;
+  const std::string expected =
+      std::string{4, static_cast<char>(topic.size()), static_cast<char>(event.size()), 0, 1} +
+      topic + event + payload;
   EXPECT_EQ(binary->data, expected);
   got = receive(*one, v1);
-  EXPECT_EQ(got.payload, json({{"type", "broadcast"}, {"event", "cursor"}, {"payload", {{"x", 2}}}}));
+  EXPECT_EQ(got.payload,
+            json({{"type", "broadcast"}, {"event", "cursor"}, {"payload", {{"x", 2}}}}));
 
   const auto posted = httpRequest(
       "POST", url("/realtime/v1/api/broadcast"), keyHeaders(tokenA_),
@@ -405,7 +418,8 @@ TEST_F(RealtimeTest, PresenceStateAndDiffs) {
 
   send(*ana, v1, "realtime:team", "presence",
        {{"type", "presence"}, {"event", "track"}, {"payload", "not a map"}}, anaJoin);
-  EXPECT_EQ(receive(*ana, v1).payload["response"]["reason"], "Presence track payload must be a map");
+  EXPECT_EQ(receive(*ana, v1).payload["response"]["reason"],
+            "Presence track payload must be a map");
 
   Socket ben = connect(v2);
   join(*ben, v2, "realtime:team", tokenB_, {{"presence", {{"enabled", true}}}});

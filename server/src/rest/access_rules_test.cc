@@ -13,8 +13,11 @@ class AccessRulesTest : public TwoUserTest {
 };
 
 TEST_F(AccessRulesTest, AnActorNotifiesAnotherUserOnlyAsThemselves) {
-  const json notice = {{"id", "n1"}, {"user_id", idA_}, {"resource_type", "note"},
-                       {"resource_id", "note-1"}, {"notification_type", "share"},
+  const json notice = {{"id", "n1"},
+                       {"user_id", idA_},
+                       {"resource_type", "note"},
+                       {"resource_id", "note-1"},
+                       {"notification_type", "share"},
                        {"content", "read"}};
   json forged = notice;
   forged["id"] = "n2";
@@ -29,7 +32,8 @@ TEST_F(AccessRulesTest, AnActorNotifiesAnotherUserOnlyAsThemselves) {
   EXPECT_EQ(rest("GET", "/resource_notifications?select=id", tokenB_).data(), json::array())
       << "only the addressee reads it";
   EXPECT_EQ(rest("PATCH", "/resource_notifications?id=eq.n1", tokenB_, {{"read", true}},
-                 {kRepresentation}).data(),
+                 {kRepresentation})
+                .data(),
             json::array());
   const auto inbox = rest("PATCH", "/resource_notifications?id=eq.n1", tokenA_, {{"read", true}},
                           {kRepresentation});

@@ -18,7 +18,8 @@ json sampleValue(const ColumnDef& column, int variant) {
     case ColumnType::Integer: return 7 + variant;
     case ColumnType::Boolean: return variant == 0;
     case ColumnType::Json: return json::array({variant});
-    case ColumnType::Timestamp: return variant == 0 ? "2026-01-02T03:04:05Z" : "2027-01-02T03:04:05Z";
+    case ColumnType::Timestamp:
+      return variant == 0 ? "2026-01-02T03:04:05Z" : "2027-01-02T03:04:05Z";
   }
   return nullptr;
 }
@@ -68,14 +69,15 @@ class OwnershipMatrix : public TwoUserTest {
   json writeRowOfA(const TableDef& table) {
     const TableDef& base = *findTable(table.storageName);
     const std::string key = table.primaryKey == table.ownerColumn ? idA_ : "row-of-a";
-    const auto reply = rest("POST", "/" + base.name, tokenA_, privateRow(base, key, idA_, 0),
-                            {kMerge});
+    const auto reply =
+        rest("POST", "/" + base.name, tokenA_, privateRow(base, key, idA_, 0), {kMerge});
     EXPECT_TRUE(reply.status == 201 || reply.status == 200) << base.name << ": " << reply.body;
     return readAsA(table, key);
   }
 
   json readAsA(const TableDef& table, const std::string& key) {
-    const auto reply = rest("GET", "/" + table.name + "?" + table.primaryKey + "=eq." + key, tokenA_);
+    const auto reply =
+        rest("GET", "/" + table.name + "?" + table.primaryKey + "=eq." + key, tokenA_);
     EXPECT_EQ(reply.status, 200) << reply.body;
     return reply.data();
   }
@@ -101,8 +103,8 @@ TEST_F(OwnershipMatrix, AnotherUserSeesAndChangesNothingOfTheOwnersRows) {
       EXPECT_NE(row[table.primaryKey], key) << "select all";
     }
 
-    EXPECT_EQ(rest("POST", "/" + table.name, tokenB_, asA, {kRepresentation}).status,
-              refusedWrite) << "insert as A";
+    EXPECT_EQ(rest("POST", "/" + table.name, tokenB_, asA, {kRepresentation}).status, refusedWrite)
+        << "insert as A";
     if (table.primaryKey != table.ownerColumn) {
       EXPECT_EQ(rest("POST", "/" + table.name, tokenB_, asB, {kMerge}).status, refusedWrite)
           << "upsert over A's key";
@@ -119,7 +121,9 @@ TEST_F(OwnershipMatrix, AnotherUserSeesAndChangesNothingOfTheOwnersRows) {
       EXPECT_EQ(update.data(), json::array()) << "update: " << update.body;
     }
     const auto removed = rest("DELETE", byKey, tokenB_, nullptr, {kRepresentation});
-    if (!table.readOnly) { EXPECT_EQ(removed.data(), json::array()) << "delete"; }
+    if (!table.readOnly) {
+      EXPECT_EQ(removed.data(), json::array()) << "delete";
+    }
 
     EXPECT_EQ(readAsA(table, key), before) << "A's row changed";
   }

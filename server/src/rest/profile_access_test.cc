@@ -33,8 +33,9 @@ TEST_F(ProfileAccessTest, OthersAreVisibleOnlyThroughTheDirectoryColumns) {
   const auto directory =
       rest("GET", "/profiles?select=id,email,full_name,avatar_url&email=ilike.*lovelace*", tokenB_);
   ASSERT_EQ(directory.data().size(), 1u) << directory.body;
-  EXPECT_EQ(directory.data()[0],
-            json({{"id", idA_}, {"email", emailA_}, {"full_name", "Ada"}, {"avatar_url", nullptr}}));
+  EXPECT_EQ(
+      directory.data()[0],
+      json({{"id", idA_}, {"email", emailA_}, {"full_name", "Ada"}, {"avatar_url", nullptr}}));
 
   const std::vector<std::string> own = {idB_};
   const struct {
@@ -55,7 +56,9 @@ TEST_F(ProfileAccessTest, OthersAreVisibleOnlyThroughTheDirectoryColumns) {
   for (const auto& c : cases) EXPECT_EQ(idsSeenByB(c.query), c.seen) << c.query;
 
   EXPECT_EQ(rest("PATCH", "/profiles?id=eq." + idA_, tokenB_, {{"full_name", "Eve"}},
-                 {kRepresentation}).data(), json::array());
+                 {kRepresentation})
+                .data(),
+            json::array());
   EXPECT_EQ(rest("DELETE", "/profiles?id=eq." + idA_, tokenB_, nullptr, {kRepresentation}).data(),
             json::array());
   EXPECT_EQ(idsSeenByB("select=full_name,id&id=eq." + idA_).size(), 1u) << "A is untouched";
@@ -63,8 +66,8 @@ TEST_F(ProfileAccessTest, OthersAreVisibleOnlyThroughTheDirectoryColumns) {
 }
 
 TEST_F(ProfileAccessTest, PublishedTemplatesAreReadableButNotWritable) {
-  for (const auto& [id, isPublic] : {std::pair{"private", false}, std::pair{"public", true},
-                                     std::pair{"predefined", false}}) {
+  for (const auto& [id, isPublic] :
+       {std::pair{"private", false}, std::pair{"public", true}, std::pair{"predefined", false}}) {
     const auto made = rest("POST", "/project_templates", tokenA_,
                            {{"id", id}, {"name", id}, {"is_public", isPublic}});
     ASSERT_EQ(made.status, 201) << made.body;
@@ -86,7 +89,9 @@ TEST_F(ProfileAccessTest, PublishedTemplatesAreReadableButNotWritable) {
               json::array());
     EXPECT_EQ(rest("DELETE", byId, tokenB_, nullptr, {kRepresentation}).data(), json::array());
     EXPECT_EQ(rest("POST", "/project_templates", tokenB_, {{"id", id}, {"name", "taken"}},
-                   {"Prefer: resolution=merge-duplicates"}).status, 403);
+                   {"Prefer: resolution=merge-duplicates"})
+                  .status,
+              403);
     EXPECT_EQ(rest("GET", byId + "&select=name", tokenA_).data()[0]["name"], id);
   }
 }
@@ -110,18 +115,19 @@ TEST_F(ProfileAccessTest, ProviderKeysAreSealedAndReadOnlyAsSetFlags) {
     return reply;
   };
 
-  const auto saved = call("PATCH", mine,
-                          {{"custom_api_key", openaiKey},
-                           {"api_key_updated_at", "2026-12-15T10:00:00Z"}},
-                          {kRepresentation});
+  const auto saved =
+      call("PATCH", mine,
+           {{"custom_api_key", openaiKey}, {"api_key_updated_at", "2026-12-15T10:00:00Z"}},
+           {kRepresentation});
   ASSERT_EQ(saved.status, 200) << saved.body;
   EXPECT_EQ(saved.data()[0]["custom_api_key"], true);
-  const auto upserted = call("POST", "/profiles", {{"id", idA_}, {"anthropic_api_key", anthropicKey}},
+  const auto upserted = call("POST", "/profiles",
+                             {{"id", idA_}, {"anthropic_api_key", anthropicKey}},
                              {"Prefer: resolution=merge-duplicates,return=representation"});
   EXPECT_EQ(upserted.data()[0]["anthropic_api_key"], true) << upserted.body;
-  EXPECT_EQ(call("GET", mine + "&select=custom_api_key,google_api_key,anthropic_api_key", nullptr)
-                .data(),
-            json::parse(R"([{"custom_api_key":true,"google_api_key":null,"anthropic_api_key":true}])"));
+  EXPECT_EQ(
+      call("GET", mine + "&select=custom_api_key,google_api_key,anthropic_api_key", nullptr).data(),
+      json::parse(R"([{"custom_api_key":true,"google_api_key":null,"anthropic_api_key":true}])"));
   call("GET", mine, nullptr);
 
   const std::string probes[] = {"&custom_api_key=eq." + openaiKey, "&custom_api_key=is.null",
@@ -155,8 +161,8 @@ TEST_F(ProfileAccessTest, ProviderKeysAreSealedAndReadOnlyAsSetFlags) {
     EXPECT_EQ(stored.find(anthropicKey), std::string::npos) << "stored in the clear";
   }
   if (database_.conninfo().empty()) {
-    const std::string onDisk = fileBytes(dir_.path() / "quill.db") +
-                               fileBytes(dir_.path() / "quill.db-wal");
+    const std::string onDisk =
+        fileBytes(dir_.path() / "quill.db") + fileBytes(dir_.path() / "quill.db-wal");
     EXPECT_EQ(onDisk.find(openaiKey), std::string::npos) << "in the database file";
     EXPECT_EQ(onDisk.find(anthropicKey), std::string::npos) << "in the database file";
   }

@@ -96,8 +96,8 @@ RestResult<Predicate> isCondition(const ColumnDef& column, const std::string& va
   } else if (v == "not_null") {
     negated = true;
   } else if (v != "null" && v != "unknown") {
-    return parseError("filter (is." + value + ")", "unexpected \"" + value +
-                                                       "\" expecting null or trilean value");
+    return parseError("filter (is." + value + ")",
+                      "unexpected \"" + value + "\" expecting null or trilean value");
   }
   Predicate p = Predicate::leaf(std::move(c));
   p.negated = negated;
@@ -188,8 +188,8 @@ RestResult<Predicate> parseTreeNode(const TableDef& table, std::string_view node
     negated = true;
     node.remove_prefix(4);
   }
-  for (const auto& [word, kind] : {std::pair{"and", Predicate::Kind::And},
-                                   std::pair{"or", Predicate::Kind::Or}}) {
+  for (const auto& [word, kind] :
+       {std::pair{"and", Predicate::Kind::And}, std::pair{"or", Predicate::Kind::Or}}) {
     const std::string prefix = std::string(word) + "(";
     if (node.substr(0, prefix.size()) == prefix) {
       return parseLogicValue(table, node.substr(prefix.size() - 1), kind, negated, depth);
@@ -222,7 +222,8 @@ RestResult<std::vector<SelectItem>> parseSelect(const TableDef& table, std::stri
   for (const auto& rawItem : splitTopLevel(text)) {
     std::string item = trim(rawItem);
     if (item.find('(') != std::string::npos || item.find("->") != std::string::npos) {
-      return parseError("select (" + item + ")", "embedded resources and JSON paths are not served");
+      return parseError("select (" + item + ")",
+                        "embedded resources and JSON paths are not served");
     }
     if (item == "*" || item.empty()) {
       for (const auto& c : table.columns) items.push_back({c.name, &c});
@@ -249,7 +250,8 @@ RestResult<std::vector<OrderTerm>> parseOrder(const TableDef& table, std::string
   for (const auto& rawTerm : splitTopLevel(text)) {
     std::vector<std::string> parts;
     std::string_view rest = rawTerm;
-    for (size_t dot; (dot = rest.find('.')) != std::string_view::npos; rest.remove_prefix(dot + 1)) {
+    for (size_t dot; (dot = rest.find('.')) != std::string_view::npos;
+         rest.remove_prefix(dot + 1)) {
       parts.push_back(trim(rest.substr(0, dot)));
     }
     parts.push_back(trim(rest));

@@ -28,9 +28,9 @@ TEST(QueryParserTest, InListElements) {
 
 TEST(QueryParserTest, TreesAndOrderBecomeTypedQueries) {
   const TableDef& notes = *findTable("notes");
-  const auto parsed = parseQuery(
-      notes, {{"or", "(version.gt.1,not.and(title.eq.\"a,b\",id.in.(x,y)))"},
-              {"order", "deleted_at.desc,title"}});
+  const auto parsed =
+      parseQuery(notes, {{"or", "(version.gt.1,not.and(title.eq.\"a,b\",id.in.(x,y)))"},
+                         {"order", "deleted_at.desc,title"}});
   ASSERT_TRUE(parsed) << parsed.error().message;
   const Predicate& tree = parsed->where.children.at(0);
   EXPECT_EQ(tree.kind, Predicate::Kind::Or);

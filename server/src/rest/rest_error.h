@@ -30,7 +30,9 @@ inline tl::unexpected<RestError> restError(int status, std::string code, std::st
 }
 
 inline Response restErrorResponse(const RestError& e) {
-  nlohmann::json body = {{"code", e.code}, {"message", e.message}, {"details", nullptr},
+  nlohmann::json body = {{"code", e.code},
+                         {"message", e.message},
+                         {"details", nullptr},
                          {"hint", nullptr}};
   if (e.details) body["details"] = *e.details;
   if (e.hint) body["hint"] = *e.hint;
@@ -40,7 +42,8 @@ inline Response restErrorResponse(const RestError& e) {
 }
 
 // 42703 for a column the table does not have (select, filter, order).
-inline tl::unexpected<RestError> unknownColumn(const std::string& table, const std::string& column) {
+inline tl::unexpected<RestError> unknownColumn(const std::string& table,
+                                               const std::string& column) {
   return restError(400, "42703", "column " + table + "." + column + " does not exist");
 }
 

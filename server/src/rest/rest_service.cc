@@ -162,27 +162,28 @@ Response read(Storage& storage, Call& call) {
   auto tx = storage.beginRead();
   const Predicate where =
       Predicate::all({readableRows(call.table, call.caller, call.query), call.query.where});
-  const auto rows =
-      tx->select(call.table, RowQuery{where, call.query.order, call.query.limit, call.query.offset});
+  const auto rows = tx->select(call.table, RowQuery{where, call.query.order, call.query.limit,
+                                                    call.query.offset});
   std::optional<int64_t> total;
   if (call.prefer.count) total = tx->count(call.table, where);
   tx.reset();
-  if (call.singular && rows.size() != 1) return restErrorResponse(singularMismatch(rows.size()).value());
+  if (call.singular && rows.size() != 1)
+    return restErrorResponse(singularMismatch(rows.size()).value());
   const int64_t first = call.query.offset;
   if (total && first > *total) {
-    return restErrorResponse(
-        restError(416, "PGRST103", "Requested range not satisfiable",
-                  "An offset of " + std::to_string(first) + " was requested, but there are only " +
-                      std::to_string(*total) + " rows.")
-            .value());
+    return restErrorResponse(restError(416, "PGRST103", "Requested range not satisfiable",
+                                       "An offset of " + std::to_string(first) +
+                                           " was requested, but there are only " +
+                                           std::to_string(*total) + " rows.")
+                                 .value());
   }
   const std::string totalText = total ? std::to_string(*total) : "*";
   const int status = total && static_cast<int64_t>(rows.size()) < *total ? 206 : 200;
   Response r = rowsResponse(call, status, rows);
-  r.setHeader("Content-Range", rows.empty() ? "*/" + totalText
-                                            : std::to_string(first) + "-" +
-                                                  std::to_string(first + rows.size() - 1) + "/" +
-                                                  totalText);
+  r.setHeader("Content-Range", rows.empty()
+                                   ? "*/" + totalText
+                                   : std::to_string(first) + "-" +
+                                         std::to_string(first + rows.size() - 1) + "/" + totalText);
   return r;
 }
 
@@ -208,8 +209,8 @@ struct WriteResult {
 };
 
 // Writes one payload row: a plain insert, or an upsert keyed on the primary key.
-RestResult<bool> writeRow(Transaction& tx, const Call& call, const InsertPayload& payload,
-                          Row row, WriteResult& result) {
+RestResult<bool> writeRow(Transaction& tx, const Call& call, const InsertPayload& payload, Row row,
+                          WriteResult& result) {
   const TableDef& table = call.table;
   const SqlValue key = row[table.columnIndex(table.primaryKey)];
   if (!call.prefer.resolution.empty()) {
@@ -220,10 +221,12 @@ RestResult<bool> writeRow(Transaction& tx, const Call& call, const InsertPayload
       if (call.prefer.resolution == "ignore-duplicates") return true;
       Assignments changes;
       for (const auto& name : payload.keys) {
-        if (!table.column(name)->serverKept) changes.emplace_back(name, row[table.columnIndex(name)]);
+        if (!table.column(name)->serverKept)
+          changes.emplace_back(name, row[table.columnIndex(name)]);
       }
-      auto updated = tx.update(
-          table, Predicate::all({ownRows(table, call.caller), keyEquals(table, key)}), changes);
+      auto updated = tx.update(table,
+                               Predicate::all({ownRows(table, call.caller), keyEquals(table, key)}),
+                               changes);
       result.rows.insert(result.rows.end(), updated.begin(), updated.end());
       return true;
     }
@@ -275,7 +278,8 @@ RestResult<Response> update(Storage& storage, Call& call) {
   if (!changes) return tl::unexpected(changes.error());
   sealSecretColumns(call.secrets, call.table, call.caller.userId, *changes);
   auto tx = storage.begin();
-  if (!ownerChangeAllowed(*tx, call, *changes)) return rowSecurityViolation(call.table, call.caller);
+  if (!ownerChangeAllowed(*tx, call, *changes))
+    return rowSecurityViolation(call.table, call.caller);
   std::vector<Row> rows;
   try {
     rows = tx->update(call.table, reachable(call, Access::Change, call.query.where), *changes);
@@ -298,7 +302,8 @@ RestResult<Response> remove(Storage& storage, Call& call) {
   if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
   tx->commit();
   const bool representation = call.prefer.returnMode == "representation";
-  return writeResponse(call, representation ? 200 : 204, rows, writeRange(call, rows.size(), false));
+  return writeResponse(call, representation ? 200 : 204, rows,
+                       writeRange(call, rows.size(), false));
 }
 
 Response tokenFailure(const CallerFailure& failure) {
@@ -316,8 +321,8 @@ std::optional<RestError> checkProfile(const Request& request) {
   for (const char* header : {"accept-profile", "content-profile"}) {
     const auto schema = request.header(header);
     if (schema && *schema != "public") {
-      return RestError{406, "PGRST106", "Invalid schema: " + *schema,
-                       std::nullopt, std::string("Only the following schemas are exposed: public")};
+      return RestError{406, "PGRST106", "Invalid schema: " + *schema, std::nullopt,
+                       std::string("Only the following schemas are exposed: public")};
     }
   }
   return std::nullopt;
@@ -353,17 +358,23 @@ Response RestService::handle(const Request& request, std::string_view route) {
   if (name.rfind("rpc/", 0) == 0) {
     return restErrorResponse(restError(404, "PGRST202",
                                        "Could not find the function public." + name.substr(4) +
-                                           " in the schema cache").value());
+                                           " in the schema cache")
+                                 .value());
   }
   const TableDef* table = findTable(name);
   if (!table) {
-    return restErrorResponse(restError(404, "PGRST205", "Could not find the table 'public." +
-                                                            name + "' in the schema cache")
+    return restErrorResponse(restError(404, "PGRST205",
+                                       "Could not find the table 'public." + name +
+                                           "' in the schema cache")
                                  .value());
   }
   auto query = parseQuery(*table, request.query);
   if (!query) return restErrorResponse(query.error());
-  Call call{request, *table, *caller, std::move(*query), parsePreferences(request),
+  Call call{request,
+            *table,
+            *caller,
+            std::move(*query),
+            parsePreferences(request),
             request.header("accept").value_or("").find(kObjectMime) != std::string::npos,
             secrets_};
   auto response = dispatch(storage_, call);

@@ -53,9 +53,10 @@ TEST_F(RestTest, InsertReturnsStoredRowWithDefaultsAndTypes) {
   const json blocks = {{"blocks", json::array({{{"id", "b1"}, {"type", "paragraph"}}})},
                        {"version", 1}};
   const auto reply = rest("POST", "/notes", ana_,
-                          note("n1", "Première", {{"content_blocks", blocks},
-                                                  {"tags", {"x", "y"}},
-                                                  {"updated_at", "2026-01-02T10:11:12.5Z"}}),
+                          note("n1", "Première",
+                               {{"content_blocks", blocks},
+                                {"tags", {"x", "y"}},
+                                {"updated_at", "2026-01-02T10:11:12.5Z"}}),
                           {kRepresentation});
   ASSERT_EQ(reply.status, 201) << reply.body;
   const json row = reply.data().at(0);
@@ -73,7 +74,8 @@ TEST_F(RestTest, InsertReturnsStoredRowWithDefaultsAndTypes) {
   EXPECT_EQ(minimal.body, "");
 
   const auto view = rest("GET", "/notes_decrypted?select=id,title&order=id", ana_);
-  EXPECT_EQ(view.data(), json::parse(R"([{"id":"n1","title":"Première"},{"id":"n2","title":"Deux"}])"));
+  EXPECT_EQ(view.data(),
+            json::parse(R"([{"id":"n1","title":"Première"},{"id":"n2","title":"Deux"}])"));
 }
 
 TEST_F(RestTest, FiltersOrderAndWindows) {
@@ -126,8 +128,8 @@ TEST_F(RestTest, CountAndContentRange) {
                            {"Range: 0-1", "Prefer: count=exact"});
   EXPECT_EQ(ids(ranged), std::vector<std::string>{"b"});
   EXPECT_EQ(ranged.header("content-range"), "1-1/3");
-  const auto counted = rest("PATCH", "/notes?id=in.(a,b)", ana_, json{{"title", "x"}},
-                            {"Prefer: count=exact"});
+  const auto counted =
+      rest("PATCH", "/notes?id=in.(a,b)", ana_, json{{"title", "x"}}, {"Prefer: count=exact"});
   EXPECT_EQ(counted.status, 204);
   EXPECT_EQ(counted.header("content-range"), "0-1/2");
   const auto beyond = rest("GET", "/notes?offset=7", ana_, nullptr, {"Prefer: count=exact"});
@@ -152,8 +154,8 @@ TEST_F(RestTest, UpsertInsertsThenMerges) {
 
 TEST_F(RestTest, BulkInsertIsAllOrNothing) {
   insertNotes(ana_, note("taken", "T"));
-  const auto reply = rest("POST", "/notes", ana_,
-                          json::array({note("fresh", "F"), note("taken", "again")}));
+  const auto reply =
+      rest("POST", "/notes", ana_, json::array({note("fresh", "F"), note("taken", "again")}));
   EXPECT_EQ(reply.status, 409);
   EXPECT_EQ(reply.data()["details"], "Key (id)=(taken) already exists.");
   EXPECT_EQ(ids(rest("GET", "/notes?select=id", ana_)), std::vector<std::string>{"taken"});
@@ -185,7 +187,8 @@ TEST_F(RestTest, SingleObjectAcceptAndRollback) {
   EXPECT_EQ(none.data()["code"], "PGRST116");
   EXPECT_EQ(none.data()["details"], "The result contains 0 rows");
 
-  const auto many = rest("PATCH", "/notes", ana_, json{{"title", "same"}}, {kSingle, kRepresentation});
+  const auto many =
+      rest("PATCH", "/notes", ana_, json{{"title", "same"}}, {kSingle, kRepresentation});
   EXPECT_EQ(many.status, 406);
   EXPECT_EQ(many.data()["details"], "The result contains 2 rows");
   EXPECT_EQ(ids(rest("GET", "/notes?select=id&title=eq.same", ana_)), std::vector<std::string>{});
@@ -267,11 +270,14 @@ TEST_F(RestTest, OtherUsersRowsDoNotExist) {
   EXPECT_EQ(rest("GET", "/profiles?select=email,preferences", bobToken).data(),
             json::parse(R"([{"email":"bob@example.com","preferences":{}}])"));
   EXPECT_EQ(rest("PATCH", "/notes?id=eq.ana-note", bobToken, json{{"title", "pwned"}},
-                 {kRepresentation}).data(), json::array());
+                 {kRepresentation})
+                .data(),
+            json::array());
   EXPECT_EQ(rest("DELETE", "/notes?id=eq.ana-note", bobToken, nullptr, {kRepresentation}).data(),
             json::array());
 
-  const auto stolenInsert = rest("POST", "/notes", bobToken, note("bob-1", "x", {{"user_id", anaId_}}));
+  const auto stolenInsert =
+      rest("POST", "/notes", bobToken, note("bob-1", "x", {{"user_id", anaId_}}));
   EXPECT_EQ(stolenInsert.status, 403);
   EXPECT_EQ(stolenInsert.data()["code"], "42501");
   const auto takeover = rest("POST", "/notes?on_conflict=id", bobToken, note("ana-note", "mine"),

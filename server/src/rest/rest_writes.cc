@@ -39,8 +39,9 @@ tl::unexpected<RestError> rowSecurityViolation(const TableDef& table, const Call
                    "new row violates row-level security policy for table \"" + table.name + "\"");
 }
 
-RestResult<InsertPayload> parseInsertPayload(const TableDef& table, const std::string& body,
-                                             const std::optional<std::vector<std::string>>& columns) {
+RestResult<InsertPayload> parseInsertPayload(
+    const TableDef& table, const std::string& body,
+    const std::optional<std::vector<std::string>>& columns) {
   const json parsed = json::parse(body, nullptr, false);
   InsertPayload payload;
   if (parsed.is_object()) {

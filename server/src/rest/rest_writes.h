@@ -21,8 +21,9 @@ struct InsertPayload {
 };
 
 // Parses a single object or an array of objects for an insert or upsert.
-RestResult<InsertPayload> parseInsertPayload(const TableDef& table, const std::string& body,
-                                             const std::optional<std::vector<std::string>>& columns);
+RestResult<InsertPayload> parseInsertPayload(
+    const TableDef& table, const std::string& body,
+    const std::optional<std::vector<std::string>>& columns);
 
 // A full row for one payload object: named keys converted, the rest from column defaults; the
 // owner column is the caller's id and may not name anyone else, unless the table lets the user

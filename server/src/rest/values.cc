@@ -69,8 +69,8 @@ RestResult<SqlValue> valueFromJson(const ColumnDef& column, const json& value) {
     case ColumnType::Text: return value.is_string() ? value.get<std::string>() : value.dump();
     case ColumnType::Integer:
       if (value.is_number_integer()) return value.get<int64_t>();
-      if (value.is_number_float() && value.get<double>() == static_cast<double>(
-                                                                static_cast<int64_t>(value.get<double>()))) {
+      if (value.is_number_float() &&
+          value.get<double>() == static_cast<double>(static_cast<int64_t>(value.get<double>()))) {
         return static_cast<int64_t>(value.get<double>());
       }
       if (value.is_string()) return integerFromText(value.get<std::string>());

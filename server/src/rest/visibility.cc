@@ -51,9 +51,9 @@ Predicate onResource(RowsOf rowsOf) {
   Predicate any = nothing();
   for (const auto& table : storedTables()) {
     if (table.access != AccessRule::Shareable) continue;
-    any.children.push_back(Predicate::all(
-        {equals(kResourceType, table.shareType),
-         Predicate::inSelect(kResourceId, table.storageName, table.primaryKey, rowsOf(table))}));
+    any.children.push_back(Predicate::all({equals(kResourceType, table.shareType),
+                                           Predicate::inSelect(kResourceId, table.storageName,
+                                                               table.primaryKey, rowsOf(table))}));
   }
   return any;
 }
@@ -113,8 +113,7 @@ Predicate reachableRows(const TableDef& table, const Caller& caller, Access acce
       if (access != Access::Read) return own;
       return Predicate::any({std::move(own), publishedRows(table)});
     case AccessRule::Directory:
-    case AccessRule::OwnerOnly:
-      return own;
+    case AccessRule::OwnerOnly: return own;
   }
   return own;
 }

@@ -146,8 +146,10 @@ void removeAccountFiles(StorageService& objects, const std::string& userId) {
   try {
     objects.removeUserObjects(userId);
   } catch (const std::exception& e) {
-    std::cerr << json{{"level", "error"}, {"event", "account_files_not_removed"},
-                      {"user_id", userId}, {"error", e.what()}}
+    std::cerr << json{{"level", "error"},
+                      {"event", "account_files_not_removed"},
+                      {"user_id", userId},
+                      {"error", e.what()}}
                      .dump(-1, ' ', false, json::error_handler_t::replace)
               << std::endl;
   }
@@ -226,8 +228,7 @@ std::optional<Response> RpcService::handle(const Request& request, std::string_v
                                           lowerCase(account->email)) != adminEmails_.end();
   if (!account || (found->second.adminOnly && !admin)) {
     return restErrorResponse(
-        restError(403, "42501", "permission denied for function " + std::string(function))
-            .value());
+        restError(403, "42501", "permission denied for function " + std::string(function)).value());
   }
   RpcCall call{*caller, *args, *tx, objects_, keys_.accounts.get(), {}};
   auto response = found->second.run(call);

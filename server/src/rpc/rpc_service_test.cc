@@ -31,7 +31,8 @@ class RpcTest : public ServerTest {
     adminToken_ = signUp(kAdmin)["access_token"];
   }
 
-  HttpReply call(const std::string& fn, const std::string& token, const json& args = json::object()) {
+  HttpReply call(const std::string& fn, const std::string& token,
+                 const json& args = json::object()) {
     return rest("POST", "/rpc/" + fn, token, args);
   }
 
@@ -59,16 +60,20 @@ TEST_F(RpcTest, TemplateUsageRisesForReadableTemplatesOnly) {
   insert("project_templates", tokenA_,
          {{"id", "tpl-public"}, {"user_id", idA_}, {"name", "Q"}, {"is_public", true}});
 
-  EXPECT_EQ(call("increment_template_usage", tokenA_, {{"template_uuid", "tpl-private"}}).status, 204);
-  const auto byGet = rest("GET", "/rpc/increment_template_usage?template_uuid=tpl-private", tokenA_);
+  EXPECT_EQ(call("increment_template_usage", tokenA_, {{"template_uuid", "tpl-private"}}).status,
+            204);
+  const auto byGet =
+      rest("GET", "/rpc/increment_template_usage?template_uuid=tpl-private", tokenA_);
   EXPECT_EQ(byGet.status, 204) << byGet.body;
   EXPECT_EQ(usageCount("tpl-private", tokenA_), 2);
 
-  const auto refused = call("increment_template_usage", tokenB_, {{"template_uuid", "tpl-private"}});
+  const auto refused =
+      call("increment_template_usage", tokenB_, {{"template_uuid", "tpl-private"}});
   EXPECT_EQ(refused.status, 400) << refused.body;
   EXPECT_EQ(usageCount("tpl-private", tokenA_), 2);
 
-  EXPECT_EQ(call("increment_template_usage", tokenB_, {{"template_uuid", "tpl-public"}}).status, 204);
+  EXPECT_EQ(call("increment_template_usage", tokenB_, {{"template_uuid", "tpl-public"}}).status,
+            204);
   EXPECT_EQ(usageCount("tpl-public", tokenA_), 1);
 
   EXPECT_EQ(call("increment_template_usage", tokenA_, {{"template_uuid", "missing"}}).status, 400);
@@ -79,17 +84,20 @@ TEST_F(RpcTest, MaintenanceProceduresAreForAdminsOnly) {
   const struct {
     const char* fn;
     int status;
-  } cases[] = {{"cleanup_old_soft_deleted", 200}, {"get_table_sizes", 200},
-               {"get_slow_queries", 200},         {"get_missing_indexes", 200},
+  } cases[] = {{"cleanup_old_soft_deleted", 200},
+               {"get_table_sizes", 200},
+               {"get_slow_queries", 200},
+               {"get_missing_indexes", 200},
                {"refresh_all_materialized_views", 204}};
   for (const auto& c : cases) {
     const auto refused = call(c.fn, tokenA_);
     EXPECT_EQ(refused.status, 403) << c.fn << ": " << refused.body;
     EXPECT_EQ(refused.data()["code"], "42501") << c.fn;
     EXPECT_EQ(call(c.fn, "").status, 403) << c.fn;
-    const auto allowed = call(c.fn, adminToken_, c.fn == std::string("get_slow_queries")
-                                                     ? json{{"min_duration_ms", 50}}
-                                                     : json::object());
+    const auto allowed = call(c.fn, adminToken_,
+                              c.fn == std::string("get_slow_queries")
+                                  ? json{{"min_duration_ms", 50}}
+                                  : json::object());
     EXPECT_EQ(allowed.status, c.status) << c.fn << ": " << allowed.body;
   }
 }
@@ -117,7 +125,9 @@ TEST_F(RpcTest, CleanupRemovesOnlyRowsSoftDeletedLongAgo) {
   int64_t total = 0;
   for (const auto& row : result) {
     total += row["deleted_count"].get<int64_t>();
-    if (row["table_name"] == "notes") { EXPECT_EQ(row["deleted_count"], 1); }
+    if (row["table_name"] == "notes") {
+      EXPECT_EQ(row["deleted_count"], 1);
+    }
   }
   EXPECT_EQ(total, 1);
   const json left = select("/notes?select=id&order=id", tokenA_);
@@ -131,8 +141,11 @@ TEST_F(RpcTest, AccountRemovalDeletesEveryRowOfTheCallerAndNothingElse) {
     insert("ai_cache", token, {{"id", "cache-" + id}, {"user_id", id}});
     insert("user_activities", token, {{"id", "act-" + id}, {"user_id", id}});
   }
-  insert("shares", tokenB_, {{"resource_type", "note"}, {"resource_id", "note-" + idB_},
-                             {"owner_id", idB_}, {"shared_with_user_id", idA_}});
+  insert("shares", tokenB_,
+         {{"resource_type", "note"},
+          {"resource_id", "note-" + idB_},
+          {"owner_id", idB_},
+          {"shared_with_user_id", idA_}});
   const auto removed = call("delete_user_account", tokenA_);
   ASSERT_EQ(removed.status, 204) << removed.body;
 

@@ -33,8 +33,8 @@ std::string toBase64(const std::vector<unsigned char>& data) {
 std::optional<std::vector<unsigned char>> fromBase64(std::string_view text) {
   std::vector<unsigned char> out(text.size());
   size_t length = 0;
-  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length,
-                        nullptr, sodium_base64_VARIANT_ORIGINAL) != 0) {
+  if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, nullptr,
+                        sodium_base64_VARIANT_ORIGINAL) != 0) {
     return std::nullopt;
   }
   out.resize(length);
@@ -56,8 +56,8 @@ std::string SecretBox::seal(std::string_view plain, std::string_view context) co
   randombytes_buf(out.data(), kNonceBytes);
   unsigned long long written = 0;
   crypto_aead_xchacha20poly1305_ietf_encrypt(out.data() + kNonceBytes, &written, bytes(plain),
-                                             plain.size(), bytes(context), context.size(),
-                                             nullptr, out.data(), bytes(key_));
+                                             plain.size(), bytes(context), context.size(), nullptr,
+                                             out.data(), bytes(key_));
   out.resize(kNonceBytes + written);
   return std::string(kPrefix) + toBase64(out);
 }
@@ -69,10 +69,10 @@ std::optional<std::string> SecretBox::open(std::string_view sealed,
   if (!data || data->size() < kNonceBytes + kTagBytes) return std::nullopt;
   std::string plain(data->size() - kNonceBytes - kTagBytes, '\0');
   unsigned long long length = 0;
-  if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-          reinterpret_cast<unsigned char*>(plain.data()), &length, nullptr,
-          data->data() + kNonceBytes, data->size() - kNonceBytes, bytes(context), context.size(),
-          data->data(), bytes(key_)) != 0) {
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char*>(plain.data()),
+                                                 &length, nullptr, data->data() + kNonceBytes,
+                                                 data->size() - kNonceBytes, bytes(context),
+                                                 context.size(), data->data(), bytes(key_)) != 0) {
     return std::nullopt;
   }
   plain.resize(length);

@@ -44,8 +44,8 @@ TEST(SecretBoxTest, KeyFileIsCreatedOnceAndPrivate) {
   const std::string sealed = loadSecretBox(dir.path()).seal("v", "c");
   EXPECT_EQ(loadSecretBox(dir.path()).open(sealed, "c"), "v") << "same key after a restart";
   const auto perms = std::filesystem::status(dir.path() / "secret-columns-key").permissions();
-  EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_write);
+  EXPECT_EQ(perms & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(SecretBoxTest, ProviderKeyRoundTripsThroughStorage) {

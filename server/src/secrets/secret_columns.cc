@@ -42,8 +42,8 @@ std::optional<std::string> providerKey(Storage& storage, const SecretBox& box,
   if (!def || !def->secret) throw std::invalid_argument(column + " is not a provider-key column");
   auto tx = storage.begin();
   const auto rows = tx->select(
-      profiles, RowQuery{Predicate::leaf(Condition{profiles.primaryKey, CompareOp::Eq, {userId}}),
-                         {}, 1, 0});
+      profiles,
+      RowQuery{Predicate::leaf(Condition{profiles.primaryKey, CompareOp::Eq, {userId}}), {}, 1, 0});
   if (rows.empty()) return std::nullopt;
   const auto* sealed = std::get_if<std::string>(&rows[0][profiles.columnIndex(column)]);
   if (!sealed) return std::nullopt;

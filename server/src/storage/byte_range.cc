@@ -19,9 +19,7 @@ std::optional<uint64_t> parseNumber(std::string_view text) {
   return value;
 }
 
-ByteRange slice(uint64_t first, uint64_t last) {
-  return {ByteRange::Kind::Slice, first, last};
-}
+ByteRange slice(uint64_t first, uint64_t last) { return {ByteRange::Kind::Slice, first, last}; }
 
 }  // namespace
 

@@ -65,7 +65,8 @@ tl::expected<void, std::string> readPartHeaders(std::string_view block, FormPart
     const std::string_view line = block.substr(0, end);
     block.remove_prefix(std::min(end + kCrlf.size(), block.size()));
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return tl::unexpected<std::string>("header line without a colon");
+    if (colon == std::string_view::npos)
+      return tl::unexpected<std::string>("header line without a colon");
     const std::string name = lowerAscii(trimSpaces(line.substr(0, colon)));
     const std::string_view value = trimSpaces(line.substr(colon + 1));
     if (name == "content-type") part.contentType = std::string(value);
@@ -111,11 +112,12 @@ tl::expected<std::vector<FormPart>, std::string> parseFormData(std::string_view 
   std::vector<FormPart> parts;
   while (body.substr(at, 2) != "--") {
     while (at < body.size() && (body[at] == ' ' || body[at] == '\t')) ++at;  // padding
-    if (body.substr(at, 2) != kCrlf) return tl::unexpected<std::string>("boundary line not ended by CRLF");
+    if (body.substr(at, 2) != kCrlf)
+      return tl::unexpected<std::string>("boundary line not ended by CRLF");
     at += 2;
-    const size_t headersEnd =
-        body.substr(at, 2) == kCrlf ? at : body.find("\r\n\r\n", at);
-    if (headersEnd == std::string_view::npos) return tl::unexpected<std::string>("part headers not ended");
+    const size_t headersEnd = body.substr(at, 2) == kCrlf ? at : body.find("\r\n\r\n", at);
+    if (headersEnd == std::string_view::npos)
+      return tl::unexpected<std::string>("part headers not ended");
     FormPart part;
     if (auto ok = readPartHeaders(body.substr(at, headersEnd - at), part); !ok) {
       return tl::unexpected(ok.error());

@@ -29,13 +29,14 @@ TEST(FormDataTest, BoundaryComesFromTheContentType) {
 TEST(FormDataTest, ReadsFieldsAndAFilePartWithBinaryBytes) {
   const char raw[] = "\x1a\x45\xdf\xa3\r\n--not-the-boundary\r\n\0end";
   const std::string bytes(raw, sizeof raw - 1);  // keeps the NUL byte inside
-  const std::string body =
-      "preamble\r\n--B\r\n"
-      "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n"
-      "--B\r\n"
-      "content-disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
-      "Content-Type: audio/webm\r\n\r\n" + bytes + "\r\n"
-      "--B--\r\nepilogue";
+  const std::string body = "preamble\r\n--B\r\n"
+                           "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n"
+                           "--B\r\n"
+                           "content-disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
+                           "Content-Type: audio/webm\r\n\r\n" +
+                           bytes +
+                           "\r\n"
+                           "--B--\r\nepilogue";
   const auto parts = parseFormData(body, "B");
   ASSERT_TRUE(parts) << parts.error();
   ASSERT_EQ(parts->size(), 2u);
@@ -51,15 +52,15 @@ TEST(FormDataTest, ReadsFieldsAndAFilePartWithBinaryBytes) {
 TEST(FormDataTest, RefusesMalformedBodies) {
   const std::string disposition = "Content-Disposition: form-data; name=\"f\"\r\n\r\n";
   const std::string bodies[] = {
-      "",                                                  // no opening boundary
-      "--B\r\n" + disposition + "data",                    // no closing boundary
-      "--B\r\n" + disposition + "data\r\n--C--",           // another boundary
-      "--Bjunk\r\n" + disposition + "x\r\n--B--",          // boundary line not ended
-      "--B\r\nContent-Type: text/plain\r\n\r\nx\r\n--B--",  // no Content-Disposition
-      "--B\r\nContent-Disposition: form-data\r\n\r\nx\r\n--B--",     // no name
+      "",                                                         // no opening boundary
+      "--B\r\n" + disposition + "data",                           // no closing boundary
+      "--B\r\n" + disposition + "data\r\n--C--",                  // another boundary
+      "--Bjunk\r\n" + disposition + "x\r\n--B--",                 // boundary line not ended
+      "--B\r\nContent-Type: text/plain\r\n\r\nx\r\n--B--",        // no Content-Disposition
+      "--B\r\nContent-Disposition: form-data\r\n\r\nx\r\n--B--",  // no name
       "--B\r\nContent-Disposition: attachment; name=\"f\"\r\n\r\nx\r\n--B--",
       "--B\r\nno colon here\r\n\r\nx\r\n--B--",
-      "--B\r\n" + disposition,                             // headers, then nothing
+      "--B\r\n" + disposition,  // headers, then nothing
   };
   for (const auto& body : bodies) EXPECT_FALSE(parseFormData(body, "B")) << body;
 }

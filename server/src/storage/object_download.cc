@@ -70,11 +70,10 @@ Response notModified(const ObjectMeta& meta) {
 }
 
 Response rangeNotSatisfiable(size_t size) {
-  Response response = Response::json(
-      416, {{"statusCode", "416"},
-            {"code", "InvalidRange"},
-            {"error", "invalid_range"},
-            {"message", "The requested range is not satisfiable"}});
+  Response response = Response::json(416, {{"statusCode", "416"},
+                                           {"code", "InvalidRange"},
+                                           {"error", "invalid_range"},
+                                           {"message", "The requested range is not satisfiable"}});
   response.setHeader("Content-Range", "bytes */" + std::to_string(size));
   response.setHeader("Accept-Ranges", "bytes");
   return response;
@@ -82,7 +81,8 @@ Response rangeNotSatisfiable(size_t size) {
 
 }  // namespace
 
-Response downloadResponse(const Request& request, const StoredObject& object, std::string_view key) {
+Response downloadResponse(const Request& request, const StoredObject& object,
+                          std::string_view key) {
   const auto ifNoneMatch = request.header("if-none-match");
   if (ifNoneMatch && matchesAnyTag(*ifNoneMatch, object.meta.etag)) return notModified(object.meta);
   const size_t size = object.bytes.size();

@@ -29,10 +29,13 @@ tl::expected<void, std::string> readSortBy(const json& sortBy, ListRequest& requ
   if (!sortBy.is_object()) return tl::unexpected<std::string>("sortBy must be an object");
   request.sortColumn = sortBy.value("column", "name");
   const std::string order = lowerAscii(sortBy.value("order", "asc"));
-  if (std::find(kSortColumns.begin(), kSortColumns.end(), request.sortColumn) == kSortColumns.end()) {
-    return tl::unexpected<std::string>("sortBy.column must be one of name, created_at, updated_at, last_accessed_at");
+  if (std::find(kSortColumns.begin(), kSortColumns.end(), request.sortColumn) ==
+      kSortColumns.end()) {
+    return tl::unexpected<std::string>(
+        "sortBy.column must be one of name, created_at, updated_at, last_accessed_at");
   }
-  if (order != "asc" && order != "desc") return tl::unexpected<std::string>("sortBy.order must be asc or desc");
+  if (order != "asc" && order != "desc")
+    return tl::unexpected<std::string>("sortBy.order must be asc or desc");
   request.descending = order == "desc";
   return {};
 }
@@ -77,15 +80,16 @@ tl::expected<ListRequest, std::string> parseListRequest(std::string_view body) {
     return tl::unexpected<std::string>("The body must be a JSON object");
   }
   ListRequest request;
-  for (const auto& [name, target] : {std::pair{"prefix", &request.prefix},
-                                     std::pair{"search", &request.search}}) {
+  for (const auto& [name, target] :
+       {std::pair{"prefix", &request.prefix}, std::pair{"search", &request.search}}) {
     if (!parsed.contains(name) || parsed[name].is_null()) continue;
     if (!parsed[name].is_string()) return tl::unexpected(std::string(name) + " must be a string");
     *target = parsed[name].get<std::string>();
   }
   const auto limit = countMember(parsed, "limit", request.limit);
   const auto offset = countMember(parsed, "offset", request.offset);
-  if (!limit || !offset) return tl::unexpected<std::string>("limit and offset must be non-negative integers");
+  if (!limit || !offset)
+    return tl::unexpected<std::string>("limit and offset must be non-negative integers");
   request.limit = *limit;
   request.offset = *offset;
   if (auto sorted = readSortBy(parsed.value("sortBy", json()), request); !sorted) {
@@ -99,9 +103,8 @@ std::vector<FolderEntry> listWindow(std::vector<FolderEntry> entries, const List
   std::erase_if(entries, [&](const FolderEntry& entry) {
     return lowerAscii(entry.name).compare(0, search.size(), search) != 0;
   });
-  std::sort(entries.begin(), entries.end(), [&](const FolderEntry& a, const FolderEntry& b) {
-    return comesBefore(a, b, request);
-  });
+  std::sort(entries.begin(), entries.end(),
+            [&](const FolderEntry& a, const FolderEntry& b) { return comesBefore(a, b, request); });
   const auto size = static_cast<int64_t>(entries.size());
   const int64_t first = std::min(request.offset, size);
   const int64_t last = first + std::min(size - first, request.limit);
@@ -111,8 +114,9 @@ std::vector<FolderEntry> listWindow(std::vector<FolderEntry> entries, const List
 
 json listedEntryJson(const FolderEntry& entry) {
   if (!entry.object) {
-    return {{"name", entry.name},     {"id", nullptr},       {"updated_at", nullptr},
-            {"created_at", nullptr},  {"last_accessed_at", nullptr}, {"metadata", nullptr}};
+    return {{"name", entry.name},          {"id", nullptr},
+            {"updated_at", nullptr},       {"created_at", nullptr},
+            {"last_accessed_at", nullptr}, {"metadata", nullptr}};
   }
   const ObjectInfo& object = *entry.object;
   return {{"name", entry.name},

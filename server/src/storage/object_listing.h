@@ -16,8 +16,8 @@
 namespace quill::server {
 
 struct ListRequest {
-  std::string prefix;  // the folder, as sent ("" for the bucket's top level)
-  std::string search;  // entries whose name starts with it, in any letter case
+  std::string prefix;               // the folder, as sent ("" for the bucket's top level)
+  std::string search;               // entries whose name starts with it, in any letter case
   std::string sortColumn = "name";  // name, created_at, updated_at or last_accessed_at
   bool descending = false;
   int64_t limit = 100;

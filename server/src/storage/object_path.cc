@@ -1,7 +1,6 @@
 // Object key normalisation for the storage buckets (see object_path.h). Pure; any thread.
 #include "storage/object_path.h"
 
-
 namespace quill::server {
 namespace {
 

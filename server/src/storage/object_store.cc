@@ -63,12 +63,9 @@ bool isFolder(const fs::path& path) {
 }
 
 nlohmann::json metaToJson(const ObjectMeta& meta) {
-  return {{"id", meta.id},
-          {"content_type", meta.contentType},
-          {"cache_control", meta.cacheControl},
-          {"etag", meta.etag},
-          {"created", meta.createdMicros},
-          {"updated", meta.updatedMicros}};
+  return {
+      {"id", meta.id},     {"content_type", meta.contentType}, {"cache_control", meta.cacheControl},
+      {"etag", meta.etag}, {"created", meta.createdMicros},    {"updated", meta.updatedMicros}};
 }
 
 ObjectMeta metaFromJson(const nlohmann::json& json) {
@@ -214,7 +211,8 @@ size_t ObjectStore::removeFolder(const std::string& folder) {
 // Folders exist only to hold objects: one emptied by a removal goes too, up to the bucket.
 void ObjectStore::removeEmptyFoldersAbove(const fs::path& path) {
   std::error_code ec;
-  for (fs::path folder = path; folder != objects_ && folder.native().size() > objects_.native().size();
+  for (fs::path folder = path;
+       folder != objects_ && folder.native().size() > objects_.native().size();
        folder = folder.parent_path()) {
     if (!fs::is_empty(folder, ec) || ec || !fs::remove(folder, ec)) return;
   }

@@ -18,7 +18,9 @@ inline Response storageError(int status, std::string_view code, std::string_view
                                                        {"message", message}});
 }
 
-inline Response noSuchKey() { return storageError(404, "NoSuchKey", "not_found", "Object not found"); }
+inline Response noSuchKey() {
+  return storageError(404, "NoSuchKey", "not_found", "Object not found");
+}
 
 inline Response noSuchBucket() {
   return storageError(404, "NoSuchBucket", "Bucket not found", "Bucket not found");

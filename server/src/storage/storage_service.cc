@@ -44,7 +44,8 @@ ObjectAddress splitAddress(std::string_view bucketPath) {
   const size_t slash = bucketPath.find('/');
   ObjectAddress address;
   address.bucket = std::string(bucketPath.substr(0, slash));
-  if (slash != std::string_view::npos) address.key = normalizeObjectKey(bucketPath.substr(slash + 1));
+  if (slash != std::string_view::npos)
+    address.key = normalizeObjectKey(bucketPath.substr(slash + 1));
   return address;
 }
 
@@ -82,13 +83,12 @@ std::optional<std::string> listedFolder(const std::string& prefix) {
 Response uploadOutcome(WriteOutcome outcome, const ObjectMeta& meta, const std::string& key) {
   switch (outcome) {
     case WriteOutcome::Written:
-      return Response::json(200, {{"Id", meta.id}, {"Key", std::string(kVoiceNotesBucket) + "/" + key}});
+      return Response::json(200,
+                            {{"Id", meta.id}, {"Key", std::string(kVoiceNotesBucket) + "/" + key}});
     case WriteOutcome::AlreadyExists:
       return storageError(409, "ResourceAlreadyExists", "Duplicate", "The resource already exists");
-    case WriteOutcome::Missing:
-      return noSuchKey();
-    case WriteOutcome::KeyConflict:
-      break;
+    case WriteOutcome::Missing: return noSuchKey();
+    case WriteOutcome::KeyConflict: break;
   }
   return storageError(409, "InvalidKey", "Invalid Input",
                       "The key conflicts with an existing object or folder: " + key);

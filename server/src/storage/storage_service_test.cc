@@ -144,9 +144,12 @@ TEST_F(StorageTest, WritesOutsideOwnPrefixOrByAnonymousAreRefused) {
 
 TEST_F(StorageTest, KeysThatLeaveTheBucketAreRefused) {
   const std::vector<std::string> paths = {
-      userId_ + "/%2e%2e/%2e%2e/escape.webm", userId_ + "/.%2e/" + userId_ + "/x.webm",
-      userId_ + "/%2e/x.webm",               userId_ + "/a%5C..%5C..%5Cescape.webm",
-      userId_ + "/a%00b.webm",               "%2e%2e/" + userId_ + "/x.webm",
+      userId_ + "/%2e%2e/%2e%2e/escape.webm",
+      userId_ + "/.%2e/" + userId_ + "/x.webm",
+      userId_ + "/%2e/x.webm",
+      userId_ + "/a%5C..%5C..%5Cescape.webm",
+      userId_ + "/a%00b.webm",
+      "%2e%2e/" + userId_ + "/x.webm",
   };
   for (const auto& path : paths) {
     const auto reply = upload("POST", path, "x", token_);
@@ -173,10 +176,10 @@ TEST_F(StorageTest, RangesSliceTheObjectOrAreRefused) {
     const char* body;
     const char* contentRange;
   } cases[] = {
-      {"bytes=0-3", 206, "0123", "bytes 0-3/10"},   {"bytes=2-5", 206, "2345", "bytes 2-5/10"},
-      {"bytes=-3", 206, "789", "bytes 7-9/10"},     {"bytes=6-", 206, "6789", "bytes 6-9/10"},
-      {"bytes=8-99", 206, "89", "bytes 8-9/10"},    {"bytes=10-", 416, "", "bytes */10"},
-      {"bytes=7-2", 200, "0123456789", ""},         {"lines=1-2", 200, "0123456789", ""},
+      {"bytes=0-3", 206, "0123", "bytes 0-3/10"}, {"bytes=2-5", 206, "2345", "bytes 2-5/10"},
+      {"bytes=-3", 206, "789", "bytes 7-9/10"},   {"bytes=6-", 206, "6789", "bytes 6-9/10"},
+      {"bytes=8-99", 206, "89", "bytes 8-9/10"},  {"bytes=10-", 416, "", "bytes */10"},
+      {"bytes=7-2", 200, "0123456789", ""},       {"lines=1-2", 200, "0123456789", ""},
   };
   for (const auto& c : cases) {
     const auto reply = publicRead(path, {std::string("Range: ") + c.range});
@@ -231,12 +234,18 @@ TEST_F(StorageTest, MultipartUploadStoresTheFilePartWithItsType) {
   // As a browser serialises the FormData that storage clients build for a Blob or File.
   const std::string boundary = "----WebKitFormBoundaryQ3y7mZ0aTq1xLw2e";
   const std::string audio("OggS\0\x02\r\n--\r\n\xff", 12);
-  const std::string body = "--" + boundary + "\r\n"
-      "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n"
-      "--" + boundary + "\r\n"
-      "Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
-      "Content-Type: audio/ogg\r\n\r\n" + audio + "\r\n"
-      "--" + boundary + "--\r\n";
+  const std::string body = "--" + boundary +
+                           "\r\n"
+                           "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600\r\n"
+                           "--" +
+                           boundary +
+                           "\r\n"
+                           "Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
+                           "Content-Type: audio/ogg\r\n\r\n" +
+                           audio +
+                           "\r\n"
+                           "--" +
+                           boundary + "--\r\n";
   Headers headers = keyHeaders(token_);
   headers.back() = "Content-Type: multipart/form-data; boundary=" + boundary;
   headers.push_back("x-upsert: false");
@@ -274,8 +283,11 @@ TEST_F(StorageTest, ListShowsTheCallersOwnFolderOnly) {
   const std::string otherToken = other["access_token"], otherId = other["user"]["id"];
   ASSERT_EQ(upload("POST", otherId + "/theirs.webm", "t", otherToken).status, 200);
 
-  const json own = list(token_, {{"prefix", userId_}, {"limit", 100}, {"offset", 0},
-                                 {"sortBy", {{"column", "name"}, {"order", "asc"}}}, {"search", ""}});
+  const json own = list(token_, {{"prefix", userId_},
+                                 {"limit", 100},
+                                 {"offset", 0},
+                                 {"sortBy", {{"column", "name"}, {"order", "asc"}}},
+                                 {"search", ""}});
   EXPECT_EQ(names(own), (std::vector<std::string>{"A.webm", "b.webm", "clips"}));
   const json& file = own[1];
   EXPECT_EQ(file["metadata"]["size"], 2);
@@ -329,7 +341,8 @@ TEST_F(StorageTest, RemoveDeletesOnlyTheCallersOwnObjects) {
   ASSERT_EQ(upload("POST", userId_ + "/single.webm", "s", token_).status, 200);
   expectStorageError(storage("DELETE", "/object/voice-notes/" + otherId + "/theirs.webm", token_),
                      "404");
-  EXPECT_EQ(storage("DELETE", "/object/voice-notes/" + userId_ + "/single.webm", token_).status, 200);
+  EXPECT_EQ(storage("DELETE", "/object/voice-notes/" + userId_ + "/single.webm", token_).status,
+            200);
   expectStorageError(publicRead(userId_ + "/single.webm"), "404");
   expectStorageError(storage("DELETE", "/object/voice-notes", token_, {{"keys", prefixes}}), "400");
 }

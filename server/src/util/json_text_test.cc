@@ -8,8 +8,13 @@ namespace quill::server {
 namespace {
 
 TEST(JsonTextTest, MatchesTheLibraryPrinter) {
-  const std::string cases[] = {"", "plain text", "quote \" and \\ backslash", "tab\tnew\nline",
-                               std::string("nul\0byte", 8), "accentué ✓", "\x01\x1f",
+  const std::string cases[] = {"",
+                               "plain text",
+                               "quote \" and \\ backslash",
+                               "tab\tnew\nline",
+                               std::string("nul\0byte", 8),
+                               "accentué ✓",
+                               "\x01\x1f",
                                "bad \xff utf-8"};
   for (const auto& text : cases) {
     std::string out = "x";

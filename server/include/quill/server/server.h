@@ -13,26 +13,26 @@ namespace quill::server {
 
 struct ServerConfig {
   std::string host = "127.0.0.1";
-  uint16_t port = 54321;            // 0 picks a free port
-  std::filesystem::path dataDir;    // database file, generated secrets (0600), anon-key
-  std::string database;             // PostgreSQL conninfo (postgres://... or key=value);
-                                    // empty: SQLite file quill.db in dataDir
-  bool autoConfirm = false;         // sign-up returns a session at once
-  std::string jwtSecret;            // empty: generated once and kept in dataDir (0600)
-  int threads = 2;                  // request threads (at least 2), also SQLite read connections
-  std::string siteUrl;              // where e-mail links land when redirect_to is not allowed
-  std::string publicUrl;            // base of links in mails; empty: url()
-  bool logRequests = false;         // one structured line per request on stderr (no secrets)
+  uint16_t port = 54321;          // 0 picks a free port
+  std::filesystem::path dataDir;  // database file, generated secrets (0600), anon-key
+  std::string database;           // PostgreSQL conninfo (postgres://... or key=value);
+                                  // empty: SQLite file quill.db in dataDir
+  bool autoConfirm = false;       // sign-up returns a session at once
+  std::string jwtSecret;          // empty: generated once and kept in dataDir (0600)
+  int threads = 2;                // request threads (at least 2), also SQLite read connections
+  std::string siteUrl;            // where e-mail links land when redirect_to is not allowed
+  std::string publicUrl;          // base of links in mails; empty: url()
+  bool logRequests = false;       // one structured line per request on stderr (no secrets)
   std::vector<std::string> adminEmails;  // accounts allowed the maintenance procedures
-  bool sqliteSharedAccess = false;  // let other programs open quill.db while the server runs
-                                    // (file locks on every transaction: slower reads)
-  bool trustProxy = false;          // take the client address from X-Forwarded-For (behind a
-                                    // reverse proxy that sets it); else the connection's peer
-  std::string smtpUrl;              // "smtp://host:port" or "smtps://..."; empty: mails go to
-                                    // dataDir/outbox only
-  std::string smtpFrom;             // sender of the mails ("Name <address>")
-  std::string smtpUser;             // empty: the relay is used without authentication
-  std::string smtpPassword;         // never logged
+  bool sqliteSharedAccess = false;       // let other programs open quill.db while the server runs
+                                         // (file locks on every transaction: slower reads)
+  bool trustProxy = false;               // take the client address from X-Forwarded-For (behind a
+                                         // reverse proxy that sets it); else the connection's peer
+  std::string smtpUrl;                   // "smtp://host:port" or "smtps://..."; empty: mails go to
+                                         // dataDir/outbox only
+  std::string smtpFrom;                  // sender of the mails ("Name <address>")
+  std::string smtpUser;                  // empty: the relay is used without authentication
+  std::string smtpPassword;              // never logged
 };
 
 class Server {
@@ -45,11 +45,11 @@ class Server {
   // Opens the database, binds, writes dataDir/anon-key, starts serving on background threads.
   // Throws std::runtime_error with a clear message on failure (port in use, unreadable data).
   void start();
-  uint16_t port() const;           // the bound port (after start)
-  std::string url() const;         // "http://HOST:PORT"
-  std::string anonKey() const;     // HS256 JWT with role "anon"
-  void stop();                     // graceful: finishes in-flight requests, closes the database
-  void wait();                     // blocks until stop() is called from elsewhere
+  uint16_t port() const;        // the bound port (after start)
+  std::string url() const;      // "http://HOST:PORT"
+  std::string anonKey() const;  // HS256 JWT with role "anon"
+  void stop();                  // graceful: finishes in-flight requests, closes the database
+  void wait();                  // blocks until stop() is called from elsewhere
 
  private:
   struct Impl;
