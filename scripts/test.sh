@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test suite: the C++ suites and the desktop smoke
+# Sets everything up, builds, and runs every test suite: the C++ layout check, the C++ suites and the desktop smoke
 # test (CTest), the server suite again on PostgreSQL, a short fuzzing run of the REST query parser, the server driven by supabase-js, the UI unit tests (Vitest), the UI lint (ESLint) and the browser journeys (Playwright + chromium).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
 "$root/scripts/build.sh"
 cd "$root"
+
+echo "== C++ layout (clang-format)"
+scripts/check-format.sh
 
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 echo "== C++ suites and desktop smoke test (ctest)"
