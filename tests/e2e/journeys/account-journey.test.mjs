@@ -6,18 +6,10 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { test } from "node:test";
-import { answerCookieNotice, signUpNewAccount, until, useStack, withPage, writeNote } from "../support/journey.mjs";
+import { answerCookieNotice, runCommand, signUpNewAccount, until, useStack, withPage, writeNote } from "../support/journey.mjs";
 
 const context = useStack();
 const kArrivalMs = 20000;
-
-async function runCommand(page, typed, label) {
-  await page.locator("body").click({ position: { x: 5, y: 300 } });
-  await page.keyboard.press("Control+k");
-  const palette = page.getByRole("dialog", { name: "Command palette" });
-  await palette.getByPlaceholder("Type a command or search...").fill(typed);
-  await palette.getByRole("option", { name: label }).click();
-}
 
 // The row count the "/debug" page shows for a local table.
 async function localCount(page, table) {

@@ -3,21 +3,12 @@
 // reload, following the system when "system") and the cookie choice (kept across reloads).
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { signUpNewAccount, until, useStack, withPage } from "../support/journey.mjs";
+import { runCommand, signUpNewAccount, until, useStack, withPage } from "../support/journey.mjs";
 
 const context = useStack();
 
 const htmlTheme = (page) => page.evaluate(() =>
   document.documentElement.classList.contains("dark") ? "dark" : document.documentElement.classList.contains("light") ? "light" : "none");
-
-async function runCommand(page, typed, label) {
-  await page.locator("body").click({ position: { x: 5, y: 300 } });
-  await page.keyboard.press("Control+k");
-  const palette = page.getByRole("dialog", { name: "Command palette" });
-  await palette.getByPlaceholder("Type a command or search...").fill(typed);
-  await palette.getByRole("option", { name: label }).click();
-  await palette.waitFor({ state: "hidden" });
-}
 
 test("the shell moves between pages by menu, keys and palette, and keeps theme and cookie choices", async (t) => withPage(t, context, "shell-journey", async (page) => {
   const { stack } = context;

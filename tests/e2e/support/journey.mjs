@@ -85,3 +85,14 @@ export async function answerCookieNotice(page, button) {
   await notice.getByRole("button", { name: button, exact: true }).click();
   await notice.waitFor({ state: "hidden" });
 }
+
+// Runs a command of the palette: opens it with Ctrl+K (from outside any text field), types
+// `typed` and chooses the row `label`; waits for the palette to close.
+export async function runCommand(page, typed, label) {
+  await page.locator("body").click({ position: { x: 5, y: 300 } });
+  await page.keyboard.press("Control+k");
+  const palette = page.getByRole("dialog", { name: "Command palette" });
+  await palette.getByPlaceholder("Type a command or search...").fill(typed);
+  await palette.getByRole("option", { name: label }).click();
+  await palette.waitFor({ state: "hidden" });
+}
