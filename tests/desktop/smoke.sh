@@ -2,7 +2,8 @@
 # Desktop smoke test: starts quill-marke under Xvfb with its data in a temporary folder, waits
 # for the page to load from the embedded bundle and for a bridge round trip (the page logs
 # "[App] version 0.2.0" after asking the core), checks the "Quillmark" window is 800x600, takes
-# a screenshot that must not be blank, then stops the app by its PID. Every wait is bounded.
+# a screenshot that must not be blank, signs up by keyboard (xdotool) and checks the workspace
+# shell's header is drawn, then stops the app by its PID. Every wait is bounded.
 # Usage: smoke.sh path/to/quill-marke   (QUILL_SMOKE_SHOT=file.png keeps the screenshot)
 set -euo pipefail
 
@@ -10,7 +11,7 @@ WAIT_SECONDS=60
 
 if [[ "${1:-}" != "--inside-xvfb" ]]; then
   BIN=$(realpath "${1:?usage: smoke.sh path/to/quill-marke}")
-  for tool in xvfb-run xwininfo import convert; do
+  for tool in xvfb-run xwininfo import convert xdotool; do
     command -v "$tool" >/dev/null || { echo "smoke: $tool is missing"; exit 1; }
   done
   TMP=$(mktemp -d /tmp/quill-smoke.XXXXXX)
@@ -84,6 +85,28 @@ done
 [[ -n "${QUILL_SMOKE_SHOT:-}" ]] && cp "$TMP/shot.png" "$QUILL_SMOKE_SHOT"
 awk -v d="$deviation" 'BEGIN { exit !(d > 0.01) }' || fail "the window stays blank (deviation $deviation)"
 
+# Signed in, the workspace shell shows: sign up by keyboard as a user would (Tab to "Commencer",
+# then the e-mail and password fields; the embedded backend confirms sign-ups at once), wait for
+# the workspace frame's first store load, and check the header strip is drawn (not flat).
+xdotool windowfocus --sync "$window_id" || fail "cannot focus the window"
+xdotool key Tab Tab Return
+sleep 1.5
+xdotool key Tab
+xdotool type --delay 10 "smoke@exemple.fr"
+xdotool key Tab
+xdotool type --delay 10 "motdepasse-solide"
+xdotool key Return
+wait_for_line "[Layout] workspace shown"
+header=0
+for _ in $(seq 20); do
+  import -window "$window_id" "$TMP/shell.png"
+  header=$(convert "$TMP/shell.png" -crop 800x56+0+0 -format '%[fx:standard_deviation]' info:)
+  awk -v d="$header" 'BEGIN { exit !(d > 0.02) }' && break
+  sleep 0.5
+done
+[[ -n "${QUILL_SMOKE_SHOT:-}" ]] && cp "$TMP/shell.png" "${QUILL_SMOKE_SHOT%.png}-shell.png"
+awk -v d="$header" 'BEGIN { exit !(d > 0.02) }' || fail "no header drawn in the workspace (deviation $header)"
+
 stop_app
 grep -qF "[Host] window closed" "$LOG" || fail "the app did not stop cleanly on SIGTERM"
-echo "smoke: OK (window 800x600, bridge round trip, screenshot deviation $deviation)"
+echo "smoke: OK (window 800x600, bridge round trip, screenshot deviation $deviation, workspace header deviation $header)"

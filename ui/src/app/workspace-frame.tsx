@@ -52,6 +52,7 @@ function useFirstStoreLoad(start: boolean): void {
     if (!start || started) return;
     const timer = setTimeout(() => {
       setStarted(true);
+      console.log("[Layout] workspace shown, loading the stores");
       Promise.all([
         useFolderStore.getState().fetchFolders(),
         useNoteStore.getState().fetchNotes(),
