@@ -1,8 +1,10 @@
 // useTagStore: the page's mirror of the core's tag store (tags and the maps noteTags and
-// taskTags), made by createMirroredStore. Lookups read the mirror; changes go to the core.
+// taskTags), made by createMirroredStore. Lookups read the mirror and skip soft-deleted tags,
+// which a snapshot may hold; changes go to the core.
 import { applyListPatch } from "../../stores/list-patch";
 import { createMirroredStore } from "../../stores/mirrored-store";
 import type { LinkMap, ListPatch, Tag } from "../../stores/record-types";
+import { favoriteTags, liveTags, popularTags, searchTags, tagByName } from "./tag-rules";
 
 export interface TagsState {
   tags: Tag[];
@@ -36,7 +38,6 @@ export interface TagActions {
 
 const empty: TagsState = { tags: [], noteTags: {}, taskTags: {}, loading: false, error: null };
 const mapKeys = ["noteTags", "taskTags"] as const;
-const folded = (text: unknown) => (typeof text === "string" ? text.toLocaleLowerCase("fr") : "");
 
 const tagStore = createMirroredStore<TagsState, ListPatch<Tag>, TagActions>({
   name: "[Tags]",
@@ -60,11 +61,11 @@ const tagStore = createMirroredStore<TagsState, ListPatch<Tag>, TagActions>({
     getOrCreateTag: (name, color) => call("tags.getOrCreateTag", { name, color }),
     getNoteTags: (noteId) => get().noteTags[noteId] ?? [],
     getTaskTags: (taskId) => get().taskTags[taskId] ?? [],
-    getTagById: (id) => get().tags.find((tag) => tag.id === id),
-    getTagByName: (name) => get().tags.find((tag) => folded(tag.name) === folded(name)),
-    getFavoriteTags: () => get().tags.filter((tag) => tag.is_favorite),
-    getPopularTags: (limit = 10) => [...get().tags].sort((a, b) => (b.usage_count ?? 0) - (a.usage_count ?? 0)).slice(0, limit),
-    searchTags: (text) => get().tags.filter((tag) => folded(tag.name).includes(folded(text)) || folded(tag.description).includes(folded(text))),
+    getTagById: (id) => liveTags(get().tags).find((tag) => tag.id === id),
+    getTagByName: (name) => tagByName(get().tags, name),
+    getFavoriteTags: () => favoriteTags(get().tags),
+    getPopularTags: (limit) => popularTags(get().tags, limit),
+    searchTags: (text) => searchTags(get().tags, text),
   }),
 });
 
