@@ -1,8 +1,10 @@
 // useFolderStore: the page's mirror of the core's folder store (folders and the filing maps
-// noteFolders and taskFolders), made by createMirroredStore.
+// noteFolders and taskFolders), made by createMirroredStore. `folders` may hold soft-deleted
+// records; every lookup here skips them.
 import { applyListPatch } from "../../stores/list-patch";
 import { createMirroredStore } from "../../stores/mirrored-store";
 import type { Folder, LinkMap, ListPatch } from "../../stores/record-types";
+import { childFolders, findFolder, rootFolders } from "./folder-hierarchy";
 
 export interface FoldersState {
   folders: Folder[];
@@ -51,9 +53,9 @@ const folderStore = createMirroredStore<FoldersState, ListPatch<Folder>, FolderA
     syncFolders: async () => { await call("folders.syncFolders"); },
     getNoteFolders: (noteId) => get().noteFolders[noteId] ?? [],
     getTaskFolders: (taskId) => get().taskFolders[taskId] ?? [],
-    getRootFolders: () => get().folders.filter((folder) => !folder.parent_folder_id),
-    getChildFolders: (folderId) => get().folders.filter((folder) => folder.parent_folder_id === folderId),
-    getFolderById: (id) => get().folders.find((folder) => folder.id === id),
+    getRootFolders: () => rootFolders(get().folders),
+    getChildFolders: (folderId) => childFolders(get().folders, folderId),
+    getFolderById: (id) => findFolder(get().folders, id),
   }),
 });
 
