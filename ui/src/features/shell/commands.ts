@@ -84,7 +84,10 @@ export const workspacePages: PageEntry[] = [
     related: [],
     load: () => import("../profile/profile-page").then((m) => ({ default: m.ProfilePage })),
   },
-  { route: "/tags", label: "Tags", navigation: true, goTo: [], related: [] },
+  {
+    route: "/tags", label: "Tags", navigation: true, goTo: [], related: [],
+    load: () => import("../tags/tags-page").then((m) => ({ default: m.TagsPage })),
+  },
   { route: "/embeddings", label: "Embeddings", navigation: true, goTo: [], related: [] },
   {
     route: "/debug", label: "Debug", navigation: false, goTo: [], related: [],
