@@ -1,11 +1,19 @@
-// "/notes": the list of notes with search and sort, the template picker that starts a new
-// note ("/notes?action=new" opens it at once), and the editor that replaces the list while a
-// note is open.
+// "/notes": the list of notes with search and sort, the folder tree that filters it (beside
+// the list on wide screens, in a side sheet on narrow ones), the template picker that starts a
+// new note ("/notes?action=new" opens it at once), and the editor that replaces the list while
+// a note is open. A new note is filed in the folder chosen in the list.
 import { useEffect, useMemo, useState } from "react";
-import { Plus, Search } from "lucide-react";
+import { FolderOpen, Plus, Search } from "lucide-react";
 import { useSearchParams } from "react-router";
+import { toast } from "sonner";
 import { Button } from "../../components/ui/button";
+import { Sheet } from "../../components/ui/sheet";
 import { useSessionStore } from "../auth/use-session-store";
+import { notesInFolder } from "../folders/folder-filing";
+import { FolderSelectorDialog } from "../folders/folder-selector-dialog";
+import { FolderTree } from "../folders/folder-tree";
+import { moveNote } from "../folders/move-note";
+import { useFolderStore } from "../folders/use-folder-store";
 import { DeleteNoteDialog } from "./delete-note-dialog";
 import { NoteCard, NoteCardPlaceholder } from "./note-card";
 import { NoteEditor, type EditorSource } from "./note-editor";
@@ -22,6 +30,10 @@ export function NotesPage() {
   const [params, setParams] = useSearchParams();
   const [editing, setEditing] = useState<EditorSource | null>(null);
   const [pickerOpen, setPickerOpen] = useState(() => params.get("action") === "new");
+  const [chosenFolderId, setChosenFolderId] = useState<string | null>(null);
+  const [folderSheetOpen, setFolderSheetOpen] = useState(false);
+  // A chosen folder that has since been deleted counts as none.
+  const folderId = useFolderStore((state) => (chosenFolderId && state.getFolderById(chosenFolderId) ? chosenFolderId : null));
   const refreshTick = useSessionStore((state) => state.refreshTick);
 
   useEffect(() => {
@@ -34,8 +46,16 @@ export function NotesPage() {
   }, [params, setParams]);
 
   if (editing) {
-    return <NoteEditor source={editing} onClose={() => setEditing(null)} />;
+    return <NoteEditor source={editing} folderId={folderId} onClose={() => setEditing(null)} />;
   }
+  const folderTree = (onChosen?: () => void) => (
+    <FolderTree entityType="note" selectedFolderId={folderId}
+      onSelectFolder={(id) => {
+        setChosenFolderId(id);
+        onChosen?.();
+      }}
+      onDropNote={(noteId, targetId) => void moveNote(noteId, targetId, folderId)} />
+  );
   return (
     <>
       <header className="flex flex-wrap items-center justify-between gap-4">
@@ -43,12 +63,26 @@ export function NotesPage() {
           <h1 className="text-2xl font-bold text-slate-900 dark:text-slate-100">Mes Notes</h1>
           <p className="text-slate-600 dark:text-slate-400">Capturez vos idées et organisez votre pensée</p>
         </div>
-        <Button onClick={() => setPickerOpen(true)}>
-          <Plus aria-hidden className="h-4 w-4" />
-          Nouvelle note
-        </Button>
+        <div className="flex gap-2">
+          <Button variant="secondary" className="lg:hidden" onClick={() => setFolderSheetOpen(true)}>
+            <FolderOpen aria-hidden className="h-4 w-4" />
+            Dossiers
+          </Button>
+          <Button onClick={() => setPickerOpen(true)}>
+            <Plus aria-hidden className="h-4 w-4" />
+            Nouvelle note
+          </Button>
+        </div>
       </header>
-      <NoteList onOpen={(note) => setEditing({ note })} />
+      <div className="lg:grid lg:grid-cols-[15rem_minmax(0,1fr)] lg:gap-6">
+        <aside className="mt-6 hidden lg:block">{folderTree()}</aside>
+        <div>
+          <NoteList folderId={folderId} onOpen={(note) => setEditing({ note })} />
+        </div>
+      </div>
+      <Sheet open={folderSheetOpen} title="Dossiers" side="left" onClose={() => setFolderSheetOpen(false)}>
+        {folderTree(() => setFolderSheetOpen(false))}
+      </Sheet>
       <NoteTemplatePicker open={pickerOpen} onClose={() => setPickerOpen(false)}
         onSelect={(template) => {
           setPickerOpen(false);
@@ -58,13 +92,18 @@ export function NotesPage() {
   );
 }
 
-function NoteList({ onOpen }: { onOpen: (note: Note) => void }) {
+function NoteList({ folderId, onOpen }: { folderId: string | null; onOpen: (note: Note) => void }) {
   const notes = useNoteStore((state) => state.notes);
+  const noteFolders = useFolderStore((state) => state.noteFolders);
   const loading = useNoteStore((state) => state.loading);
   const [search, setSearch] = useState("");
   const [sort, setSort] = useState<NoteSort>("date");
   const [deleting, setDeleting] = useState<Note | null>(null);
-  const shown = useMemo(() => visibleNotes(notes, search, sort), [notes, search, sort]);
+  const [organising, setOrganising] = useState<Note | null>(null);
+  const shown = useMemo(
+    () => notesInFolder(visibleNotes(notes, search, sort), noteFolders, folderId),
+    [notes, search, sort, noteFolders, folderId],
+  );
 
   return (
     <>
@@ -87,10 +126,12 @@ function NoteList({ onOpen }: { onOpen: (note: Note) => void }) {
       <div className="mt-6 grid gap-4 sm:grid-cols-2 lg:grid-cols-3">
         {loading && notes.length === 0
           ? Array.from({ length: 6 }, (_, i) => <NoteCardPlaceholder key={i} />)
-          : shown.map((note) => <NoteCard key={note.id} note={note} onOpen={onOpen} onDelete={setDeleting} />)}
+          : shown.map((note) => <NoteCard key={note.id} note={note} onOpen={onOpen} onDelete={setDeleting} onOrganise={setOrganising} />)}
       </div>
       {!(loading && notes.length === 0) && shown.length === 0 && <EmptyState searching={search.trim() !== ""} />}
       <DeleteNoteDialog note={deleting} onClose={() => setDeleting(null)} />
+      <FolderSelectorDialog open={organising !== null} onOpenChange={(open) => !open && setOrganising(null)}
+        entityId={organising?.id ?? ""} entityType="note" onComplete={() => toast.success("Dossiers mis à jour")} />
     </>
   );
 }
