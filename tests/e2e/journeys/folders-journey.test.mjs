@@ -102,6 +102,11 @@ test("folders are nested, moved by drag and drop, used to file a note and delete
   await tree.getByText("Aucun dossier", { exact: true }).waitFor();
   assert.equal(await folder("Tous les notes").getAttribute("aria-current"), "true");
   await card.waitFor();
+  await card.getByRole("button", { name: "Organiser" }).click();
+  await selector.getByText("Aucun dossier disponible").waitFor();
+  assert.equal(await selector.getByRole("button", { name: "Enregistrer" }).isDisabled(), true);
+  await selector.getByRole("button", { name: "Annuler" }).click();
+  await selector.waitFor({ state: "hidden" });
 
   // On a narrow window the tree lives in the "Dossiers" side sheet.
   await page.setViewportSize({ width: 700, height: 900 });
