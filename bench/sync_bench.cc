@@ -1,6 +1,7 @@
 // Benchmarks of the sync engine and the note store against the real backend on loopback: the
-// replay of 10,000 queued note changes, and one note edit in a store holding 10,000 notes (its
-// time, durable, and the bytes of the "notes.changed" patch it publishes over the bridge).
+// replay of 10,000 queued note changes, one note edit in a store holding 10,000 notes (its
+// time, durable, and the bytes of the "notes.changed" patch it publishes over the bridge), the
+// fetch-and-merge of 10,000 backend rows, and the list search over 100 to 10,000 notes.
 // Run: build/bench/sync_bench (files go to the system temp folder; the server runs in-process).
 #include <benchmark/benchmark.h>
 
@@ -94,6 +95,62 @@ BENCHMARK(BM_OneEditAmongTenThousandNotes)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
+
+// NoteStore::fetchNotes with 10,000 notes on the backend: "first" on a device that holds none
+// (every row pulled, converted and stored), "again" on a device that holds them all (every row
+// pulled and compared, nothing unsynced to keep). Counter: the bytes of the published patches.
+void BM_FetchAndMergeTenThousandNotes(benchmark::State& state) {
+  BenchCore bench("fetch@example.com");
+  queueNewNotes(bench, kNotes);
+  bench.run(bench.core.sync.replayPending());
+  bool firstFetch = state.range(0) == 0;
+  size_t bytes = 0;
+  bench.core.events.setListener([&](const std::string& event, const json& payload) {
+    if (event == "notes.changed") bytes += payload.dump().size();
+  });
+  for (auto _ : state) {
+    if (firstFetch) {
+      state.PauseTiming();
+      if (!bench.core.db->clear("notes")) state.SkipWithError("cannot empty the local notes");
+      bench.core.notes.reloadLocal();
+      bytes = 0;
+      state.ResumeTiming();
+    }
+    bench.run(bench.core.notes.fetchNotes());
+  }
+  if (bench.core.notes.state()["notes"].size() != kNotes) state.SkipWithError("notes missing");
+  state.counters["patch_bytes"] = double(bytes);
+  state.SetLabel(firstFetch ? "first" : "again");
+}
+BENCHMARK(BM_FetchAndMergeTenThousandNotes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One search of the notes list (title or text, ignoring case) among N notes of 2,000
+// characters each; the time should grow no faster than N.
+void BM_SearchNotes(benchmark::State& state) {
+  BenchCore bench("search@example.com");
+  bench.setOffline(true);
+  auto count = static_cast<int>(state.range(0));
+  std::vector<json> notes;
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    while (text.size() < 2000) text += "Compte rendu de la réunion " + std::to_string(i) + ". ";
+    json given = {{"title", "Réunion " + std::to_string(i)}, {"content", text}};
+    notes.push_back(quill::newNoteRecord(given, bench.userId, bench.clock));
+  }
+  if (!bench.core.db->bulkPut("notes", notes)) state.SkipWithError("cannot store the notes");
+  bench.run(bench.core.notes.fetchNotes());
+  for (auto _ : state) {
+    json ids = bench.core.notes.searchNotes("RÉUNION 99");
+    benchmark::DoNotOptimize(ids);
+  }
+  state.counters["notes"] = count;
+}
+BENCHMARK(BM_SearchNotes)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -141,11 +141,13 @@ void compareLinks(CoreRig& rig, const LinkKind& kind, const std::string& userId,
   }
 }
 
-json storeState(CoreRig& rig, const std::string& area) {
-  if (area == "notes") return rig.notes.state();
-  if (area == "folders") return rig.folders.state();
-  return rig.tags.state();
+RecordStore& storeOf(CoreRig& rig, const std::string& area) {
+  if (area == "notes") return rig.notes;
+  if (area == "folders") return rig.folders;
+  return rig.tags;
 }
+
+json storeState(CoreRig& rig, const std::string& area) { return storeOf(rig, area).state(); }
 
 }  // namespace
 
@@ -171,7 +173,7 @@ std::vector<std::string> differencesFromPublished(CoreRig& rig) {
     std::map<std::string, json> stored;
     for (auto& record : localRows(rig, spec.table, userId)) {
       std::string id = idOf(record);
-      if (!isDeleted(record)) stored[id] = std::move(record);
+      if (!isDeleted(record)) stored[id] = storeOf(rig, spec.table).listed(record);
     }
     std::set<std::string> published;
     json state = storeState(rig, spec.table);

@@ -1,4 +1,5 @@
-// Bridge methods notes.*: state, fetch, add, update, delete, refresh, sync. Event loop only.
+// Bridge methods notes.*: state (list entries), fetch, add, update, delete, refresh (the whole
+// note), search, sync. Event loop only.
 #include "bridge/bridge_methods.h"
 #include "notes/note_store.h"
 
@@ -6,7 +7,7 @@ namespace quill {
 namespace asio = boost::asio;
 
 void registerNoteMethods(MethodTable& table, NoteStore& notes) {
-  table.bind("notes.getState", "The note list {notes, loading, error}", {},
+  table.bind("notes.getState", "The note list {notes: [list entries], loading, error}", {},
              [&notes](Args) -> asio::awaitable<Result<json>> { co_return notes.state(); });
   table.bind("notes.fetchNotes", "Local notes at once, then the backend's merged in", {},
              [&notes](Args) -> asio::awaitable<Result<json>> {
@@ -36,6 +37,10 @@ void registerNoteMethods(MethodTable& table, NoteStore& notes) {
   table.bind("notes.refreshNote", "Re-reads one note locally; null when absent",
              {arg("id", ArgType::kString)}, [&notes](Args a) -> asio::awaitable<Result<json>> {
                co_return co_await notes.refreshNote(a.text("id"));
+             });
+  table.bind("notes.searchNotes", "Ids of the listed notes whose title or text holds the text",
+             {arg("text", ArgType::kString)}, [&notes](Args a) -> asio::awaitable<Result<json>> {
+               co_return notes.searchNotes(a.text("text"));
              });
   table.bind("notes.syncNotes", "Sends the queued note changes", {},
              [&notes](Args) -> asio::awaitable<Result<json>> {

@@ -7,14 +7,22 @@
 #include "backend/backend_client.h"
 #include "backend/postgrest_query.h"
 #include "notes/note_rules.h"
+#include "notes/note_summary.h"
 #include "quill/local_db.h"
 #include "stores/record_helpers.h"
 #include "stores/store_errors.h"
+#include "stores/text_search.h"
 #include "sync/replay_engine.h"
 
 namespace quill {
 namespace asio = boost::asio;
 namespace {
+
+std::string_view textField(const json& record, const char* field) {
+  auto it = record.find(field);
+  return it != record.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>())
+                                               : std::string_view();
+}
 
 json titleAndBody(const json& note) {
   return {{"title", note.value("title", json())}, {"content", note.value("content", json())}};
@@ -29,7 +37,8 @@ RecordStoreSpec noteSpec() {
           noteFromBackend,
           [](PostgrestQuery& query) {
             query.order("updated_at", OrderOptions{false, {}});
-          }};
+          },
+          noteListEntry};
 }
 
 }  // namespace
@@ -120,6 +129,18 @@ asio::awaitable<json> NoteStore::refreshNote(std::string id) {
     state_.publish();
   }
   co_return **local;
+}
+
+json NoteStore::searchNotes(const std::string& text) const {
+  std::string needle = foldCase(text);
+  json ids = json::array();
+  for (const json& note : state_.records()) {
+    if (containsIgnoringCase(textField(note, "title"), needle) ||
+        containsIgnoringCase(textField(note, "content"), needle)) {
+      ids.push_back(note["id"]);
+    }
+  }
+  return ids;
 }
 
 asio::awaitable<void> NoteStore::syncNotes() {

@@ -1,7 +1,8 @@
 // NoteStore owns the signed-in user's notes: the in-memory list, the local table `notes` and
 // their way to the backend, on the shared record-store body. A change, its sync-queue entry and
 // its audit entry commit in one local transaction; then, when online, the note's queued entries
-// go to the backend in order. Publishes "notes.changed" patches. Event loop only.
+// go to the backend in order. Publishes "notes.changed" patches of list entries (title, preview,
+// length, sync state: see note_summary.h); whole notes are read one at a time. Event loop only.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
@@ -35,6 +36,8 @@ class NoteStore : public RecordStore {
   boost::asio::awaitable<Result<void>> deleteNote(std::string id);
   // Re-reads one note from the local table; null when absent.
   boost::asio::awaitable<json> refreshNote(std::string id);
+  // The ids of the listed notes whose title or text holds `text`, ignoring case.
+  json searchNotes(const std::string& text) const;
   // Replays the queued note changes in queue order.
   boost::asio::awaitable<void> syncNotes();
 

@@ -171,17 +171,36 @@ TEST_F(NoteStoreTest, FailuresAreRaisedWithTheirMessageAndSetError) {
   EXPECT_EQ(anonymous.error().message, "User not authenticated");
 }
 
-TEST_F(NoteStoreTest, AnEditPublishesOnlyTheChangedNote) {
+TEST_F(NoteStoreTest, AnEditPublishesOnlyTheChangedNotesListEntry) {
   goOffline();
   for (int i = 0; i < 5; ++i) add({{"title", "Note " + std::to_string(i)}});
   std::string id = rig.notes.state()["notes"][2]["id"];
   rig.recorded.clear();
-  update(id, {{"content", "changé"}});
+  update(id, {{"content", "# Changé\n\nle **texte**"}, {"content_blocks", json::array({})}});
   auto patches = rig.eventsNamed("notes.changed");
   ASSERT_EQ(patches.size(), 1u);
   ASSERT_EQ(patches[0].payload["upsert"].size(), 1u);
-  EXPECT_EQ(patches[0].payload["upsert"][0]["id"], id);
+  const json& entry = patches[0].payload["upsert"][0];
+  EXPECT_EQ(entry["id"], id);
+  EXPECT_EQ(entry["preview"], "Changé le texte");
+  EXPECT_EQ(entry["content_length"], 22);
+  EXPECT_FALSE(entry.contains("content"));
+  EXPECT_FALSE(entry.contains("content_blocks"));
   EXPECT_FALSE(patches[0].payload.contains("remove"));
+  // The whole note is still what a read gives.
+  EXPECT_EQ(rig.run(rig.notes.refreshNote(id))["content"], "# Changé\n\nle **texte**");
+}
+
+TEST_F(NoteStoreTest, SearchFindsTitlesAndTextsIgnoringCaseAndSkipsDeletedNotes) {
+  goOffline();
+  std::string zebra = add({{"title", "Zèbre"}, {"content", "Rayures"}})["id"];
+  std::string bee = add({{"title", "abeille"}, {"content", "Miel de FLEURS"}})["id"];
+  std::string gone = add({{"title", "Effacée"}, {"content", "fleurs"}})["id"];
+  ASSERT_TRUE(rig.run(rig.notes.deleteNote(gone)));
+  EXPECT_EQ(rig.notes.searchNotes("fleurs"), json::array({bee}));
+  EXPECT_EQ(rig.notes.searchNotes("ZÈBRE"), json::array({zebra}));
+  EXPECT_EQ(rig.notes.searchNotes("licorne"), json::array());
+  EXPECT_EQ(rig.notes.searchNotes("").size(), 2u);
 }
 
 }  // namespace

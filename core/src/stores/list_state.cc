@@ -59,7 +59,9 @@ const std::map<std::string, json>& ListState::map(const std::string& name) const
 }
 
 json ListState::snapshot() const {
-  json state = {{listKey_, records_}, {"loading", loading_}, {"error", error_}};
+  json list = json::array();
+  for (const auto& record : records_) list.push_back(published(record));
+  json state = {{listKey_, std::move(list)}, {"loading", loading_}, {"error", error_}};
   for (const auto& [name, entries] : maps_) {
     json map = json::object();
     for (const auto& [key, value] : entries) map[key] = value;
@@ -85,14 +87,16 @@ json ListState::mapPatch(const std::string& name) {
 
 void ListState::collectRecordPatch(json& upserts, json& removed) {
   auto check = [&](const std::string& id) {
-    const json* current = find(id);
-    auto published = publishedRecords_.find(id);
-    if (current && (published == publishedRecords_.end() || published->second != *current)) {
-      upserts.push_back(*current);
-      publishedRecords_[id] = *current;
-    } else if (!current && published != publishedRecords_.end()) {
+    const json* record = find(id);
+    auto last = publishedRecords_.find(id);
+    if (record) {
+      json current = published(*record);
+      if (last != publishedRecords_.end() && last->second == current) return;
+      upserts.push_back(current);
+      publishedRecords_[id] = std::move(current);
+    } else if (last != publishedRecords_.end()) {
       removed.push_back(id);
-      publishedRecords_.erase(published);
+      publishedRecords_.erase(last);
     }
   };
   if (allDirty_) {

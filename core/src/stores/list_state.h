@@ -2,9 +2,11 @@
 // "folders"), `loading`, `error`, and optional keyed maps ("noteFolders": note id -> folder ids).
 // publish() emits `eventName` ("notes.changed") with only what differs from the last publication:
 // {upsert: [records], remove: [ids], loading, error, <map>: {key: value or null}}, never the
-// whole list, so one edit among 10,000 records costs one record on the wire. Event loop only.
+// whole list, so one edit among 10,000 records costs one record on the wire. A store may publish
+// a view of each record (what its list shows) instead of the whole record. Event loop only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -20,6 +22,8 @@ class ListState {
  public:
   ListState(const EventSink& events, std::string eventName, std::string listKey);
 
+  // What is published of a record (the record itself when unset).
+  void setView(std::function<json(const json&)> view) { view_ = std::move(view); }
   void setRecords(std::vector<json> records);  // replaces the list
   void upsert(const json& record);             // replaces by id or appends
   void remove(const std::string& id);
@@ -31,18 +35,20 @@ class ListState {
   const std::vector<json>& records() const { return records_; }
   const json* find(const std::string& id) const;
   const std::map<std::string, json>& map(const std::string& name) const;
-  // {<listKey>: [...], loading, error, <map>: {...}}
+  // {<listKey>: [views of the records], loading, error, <map>: {...}}
   json snapshot() const;
   // Emits the event with what changed since the last publication (nothing when equal).
   void publish();
 
  private:
   json mapPatch(const std::string& name);
+  json published(const json& record) const { return view_ ? view_(record) : record; }
   void collectRecordPatch(json& upserts, json& removed);
 
   const EventSink& events_;
   std::string eventName_;
   std::string listKey_;
+  std::function<json(const json&)> view_;
   std::vector<json> records_;
   std::unordered_map<std::string, size_t> index_;
   bool loading_ = false;

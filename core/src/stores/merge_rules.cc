@@ -21,7 +21,7 @@ bool sentFromHere(const json& remote, const std::vector<QueueEntry>& pending) {
 
 }  // namespace
 
-PullDecision decidePull(const std::optional<json>& local, const json& remote,
+PullDecision decidePull(const json* local, const json& remote,
                         const std::vector<QueueEntry>& pending) {
   bool unsynced = local && !isSynced(*local);
   if (pending.empty() && !unsynced) {
@@ -53,11 +53,12 @@ PullPlan planPull(const std::vector<json>& local, const std::vector<json>& remot
     std::string id = idOf(row);
     remoteIds.insert(id);
     auto found = localById.find(id);
-    std::optional<json> mine;
-    if (found != localById.end()) mine = *found->second;
+    const json* mine = found == localById.end() ? nullptr : found->second;
     auto queued = pending.find(id);
     switch (decidePull(mine, row, queued == pending.end() ? kNone : queued->second)) {
-      case PullDecision::kTake: plan.put.push_back(row); break;
+      case PullDecision::kTake:
+        if (!mine || *mine != row) plan.put.push_back(row);  // an equal row needs no write
+        break;
       case PullDecision::kConflict: plan.conflicts.push_back(row); break;
       case PullDecision::kKeep: break;
     }

@@ -20,9 +20,9 @@ enum class PullDecision {
   kConflict,  // keep the local record and ask the user which version wins
 };
 
-// `local` is nullopt when the record is not stored locally; `pending` holds the record's queue
+// `local` is null when the record is not stored locally; `pending` holds the record's queue
 // entries in queue order (failed ones included).
-PullDecision decidePull(const std::optional<json>& local, const json& remote,
+PullDecision decidePull(const json* local, const json& remote,
                         const std::vector<QueueEntry>& pending);
 
 }  // namespace quill

@@ -72,18 +72,21 @@ TEST(MergeRulesTest, DecidesWhatABackendRowDoesToTheLocalRecord) {
        PullDecision::kKeep},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decidePull(c.local, c.remote, c.pending), c.expected) << c.what;
+    EXPECT_EQ(decidePull(c.local ? &*c.local : nullptr, c.remote, c.pending), c.expected) << c.what;
   }
 }
 
 TEST(MergeRulesTest, PullRemovesOnlySyncedRecordsMissingFromANonEmptyAnswer) {
   std::vector<json> local = {record("gone", 1, true), record("mine", 1, false),
-                             record("kept", 1, true), record("queued", 1, true)};
+                             record("kept", 1, true), record("queued", 1, true),
+                             record("same", 1, true)};
   std::map<std::string, std::vector<QueueEntry>> pending;
   pending["queued"].push_back(entry("update", record("queued", 2, false)));
-  PullPlan plan = planPull(local, {record("kept", 1, true)}, pending);
+  PullPlan plan = planPull(local, {record("kept", 2, true), record("same", 1, true)}, pending);
   EXPECT_EQ(plan.remove, std::vector<std::string>{"gone"});
+  // A row equal to the stored record is not written again.
   ASSERT_EQ(plan.put.size(), 1u);
+  EXPECT_EQ(plan.put[0]["id"], "kept");
 
   PullPlan empty = planPull(local, {}, pending);
   EXPECT_TRUE(empty.remove.empty());

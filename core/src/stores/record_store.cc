@@ -22,6 +22,7 @@ RecordStore::RecordStore(StoreContext context, RecordStoreSpec spec)
     : ctx_(std::move(context)),
       spec_(std::move(spec)),
       state_(ctx_.events, spec_.area + ".changed", spec_.area) {
+  if (spec_.listView) state_.setView(spec_.listView);
   ReplayPolicy policy;
   policy.entityType = spec_.entityType;
   policy.table = spec_.table;

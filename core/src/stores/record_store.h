@@ -32,8 +32,9 @@ struct RecordStoreSpec {
   std::string table;            // local and backend table: "folders"
   std::string pullTable;        // backend table or view read by pulls: "folders"
   std::string notFoundMessage;  // "Folder not found"
-  std::function<json(const json& row)> fromBackend;  // backend row -> local record (synced)
-  std::function<void(PostgrestQuery&)> narrowPull;   // filters and order of pulls, optional
+  std::function<json(const json& row)> fromBackend;       // backend row -> local record (synced)
+  std::function<void(PostgrestQuery&)> narrowPull;        // filters and order of pulls, optional
+  std::function<json(const json& record)> listView = {};  // what the list publishes, optional
 };
 
 class RecordStore : public StoreModule {
@@ -41,6 +42,8 @@ class RecordStore : public StoreModule {
   RecordStore(StoreContext context, RecordStoreSpec spec);
 
   json state() const { return state_.snapshot(); }
+  // What the published list shows of a record.
+  json listed(const json& record) const { return spec_.listView ? spec_.listView(record) : record; }
 
   std::string area() const override { return spec_.area; }
   void reloadLocal() override;

@@ -189,7 +189,7 @@ asio::awaitable<bool> ReplayEngine::setAsideConflicts(const ReplayPolicy& policy
     json local = pending.back().data;
     local["synced"] = false;
     json remote = policy.fromBackend(row);
-    if (decidePull(local, remote, pending) != PullDecision::kConflict) continue;
+    if (decidePull(&local, remote, pending) != PullDecision::kConflict) continue;
     conflicts_->raiseConflict(policy.entityType, id, recordVersion(local), remote);
     blocked.insert({policy.entityType, id});
     conflicted.insert(id);

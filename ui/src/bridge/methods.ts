@@ -44,6 +44,7 @@ export interface Methods {
   "notes.updateNote": { args: { id: string; changes: Partial<Note>; wait?: boolean }; value: Note };
   "notes.deleteNote": { args: { id: string }; value: null };
   "notes.refreshNote": { args: { id: string }; value: Note | null };
+  "notes.searchNotes": { args: { text: string }; value: string[] };
   "notes.syncNotes": { args: None; value: null };
   "folders.getState": { args: None; value: FoldersState };
   "folders.fetchFolders": { args: None; value: null };

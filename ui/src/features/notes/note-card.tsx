@@ -17,7 +17,7 @@ export interface NoteCardProps {
 
 export function NoteCard({ note, onOpen, onDelete, onOrganise }: NoteCardProps) {
   const title = noteTitle(note);
-  const length = (note.content ?? "").length;
+  const length = typeof note.content_length === "number" ? note.content_length : (note.content ?? "").length;
   return (
     <article
       aria-label={title}
@@ -41,7 +41,7 @@ export function NoteCard({ note, onOpen, onDelete, onOrganise }: NoteCardProps) 
         </div>
       </div>
       <p className="text-xs text-slate-500 dark:text-slate-400">{noteDate(note.updated_at)}</p>
-      <p className="text-sm break-words text-slate-700 dark:text-slate-300">{notePreview(note.content ?? "")}</p>
+      <p className="text-sm break-words text-slate-700 dark:text-slate-300">{typeof note.preview === "string" ? note.preview : notePreview(note.content ?? "")}</p>
       <NoteFolderBadges noteId={note.id} />
       <div className="mt-auto flex items-center justify-between text-xs text-slate-500 dark:text-slate-400">
         <span>{length + " caractères"}</span>
