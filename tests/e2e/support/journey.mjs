@@ -72,9 +72,17 @@ export async function writeNote(page, title, text) {
   await page.getByRole("button", { name: "Nouvelle note" }).click();
   await page.getByRole("dialog", { name: "Choisir un modèle de note" }).getByRole("button", { name: /^Note vierge/ }).click();
   await page.getByLabel("Titre").fill(title);
-  await page.getByLabel("Contenu de la note").fill(text);
+  await typeInEditor(page, text);
   await page.getByText("Enregistré à l'instant").waitFor();
   await page.getByRole("button", { name: "Retour" }).click();
+}
+
+// Types `text` at the end of the open note's block editor, as keystrokes (the editor turns
+// "# ", "- ", "[] " at the start of a line into blocks).
+export async function typeInEditor(page, text) {
+  await page.getByLabel("Contenu de la note").click();
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type(text);
 }
 
 // Waits for the cookie notice (shown a second after a page starts, unless a choice is already

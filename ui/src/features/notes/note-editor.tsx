@@ -1,10 +1,16 @@
-// NoteEditor: edits one note (or a new one from a template) with a title field and a Markdown
-// text area. Changes are saved 1000 ms after the last one through the note store; a new note
-// gets its UUID at its first save. Closing saves what is still pending.
+// NoteEditor: edits one note (or a new one from a template): title field, block editor, save
+// status, Markdown export and import, save on request. A stored note is read again from the
+// store before it is shown. Changes are saved 1000 ms after the last one through the note
+// store; a new note gets its UUID at its first save. Closing saves what is still pending.
 import { useEffect, useRef, useState } from "react";
 import { ArrowLeft, Save } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "../../components/ui/button";
+import { appendMarkdownToEditor, registerOpenEditor } from "../editor/append-markdown";
+import type { BlockEditorHandle } from "../editor/block-editor";
+import { LazyBlockEditor } from "../editor/lazy-block-editor";
+import { deserializeBlocks, serializeBlocks, type BlockEnvelope } from "../editor/markdown-blocks";
+import { MarkdownFileButtons } from "../editor/markdown-file-buttons";
 import { Autosave } from "./autosave";
 import type { NoteTemplate } from "./note-templates";
 import { kUntitled } from "./note-text";
@@ -15,52 +21,114 @@ import { newUuid } from "./uuid";
 
 export type EditorSource = { note: Note } | { template: NoteTemplate };
 
-interface Draft {
-  title: string;
-  content: string;
-}
-
 export interface NoteEditorProps {
   source: EditorSource;
   folderId?: string | null;
   onClose: () => void;
 }
 
-const kStatusRefreshMs = 15000;
-
-function startingPoint(source: EditorSource) {
-  if ("note" in source) {
-    const { note } = source;
-    return { title: note.title ?? "", content: note.content ?? "", id: note.id, templateId: note.template_type ?? null,
-      lastSaved: note.updated_at ? new Date(note.updated_at) : null };
-  }
-  const { template } = source;
-  const today = new Date();
-  return { title: template.defaultTitle(today), content: template.defaultContent(today), id: null, templateId: template.id, lastSaved: null };
+// What is saved: the title, the Markdown text and the block document (absent until the editor
+// reports one for a note stored without blocks).
+interface Draft {
+  title: string;
+  content: string;
+  blocks: BlockEnvelope | null;
 }
 
-export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
-  const [start] = useState(() => startingPoint(source));
-  const [title, setTitle] = useState(start.title);
-  const [content, setContent] = useState(start.content);
-  const [lastSaved, setLastSaved] = useState<Date | null>(start.lastSaved);
-  const [saving, setSaving] = useState(false);
-  const now = useNow();
-  const noteId = useRef<string | null>(start.id);
-  const edited = useRef(false);
-  const { addNote, updateNote, refreshNote } = useNoteStore.getState();
+interface Opening {
+  draft: Draft;
+  id: string | null;
+  templateId: string | null;
+  lastSaved: Date | null;
+}
 
-  async function persist(draft: Draft, wait: boolean): Promise<void> {
+const kStatusRefreshMs = 15000;
+
+function fromNote(note: Note): Opening {
+  const blocks = deserializeBlocks(note.content_blocks);
+  return {
+    draft: { title: note.title ?? "", content: note.content ?? "", blocks: blocks?.length ? serializeBlocks(blocks) : null },
+    id: note.id, templateId: note.template_type ?? null, lastSaved: note.updated_at ? new Date(note.updated_at) : null,
+  };
+}
+
+function fromTemplate(template: NoteTemplate): Opening {
+  const today = new Date();
+  return {
+    draft: { title: template.defaultTitle(today), content: template.defaultContent(today), blocks: null },
+    id: null, templateId: template.id, lastSaved: null,
+  };
+}
+
+// A draft is saved once its title, its text or its block document is not empty.
+const worthSaving = (draft: Draft) =>
+  draft.title.trim() !== "" || draft.content.trim() !== "" || (draft.blocks?.blocks.length ?? 0) > 0;
+
+export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
+  const [opening, setOpening] = useState<Opening | null>(() => ("template" in source ? fromTemplate(source.template) : null));
+  const noteId = "note" in source ? source.note.id : null;
+  const closeEditor = useRef(onClose);
+  useEffect(() => {
+    closeEditor.current = onClose;
+  }, [onClose]);
+
+  useEffect(() => {
+    if (!noteId) return;
+    let current = true;
+    useNoteStore.getState().refreshNote(noteId)
+      .then((note) => {
+        if (!current) return;
+        if (note) return setOpening(fromNote(note));
+        toast.error("Note introuvable");
+        closeEditor.current();
+      })
+      .catch((error) => console.error("[NoteEditor] Error reading note:", error));
+    return () => {
+      current = false;
+    };
+  }, [noteId]);
+
+  if (!opening) {
+    return (
+      <section aria-label="Éditeur de note" aria-busy className="flex flex-col gap-4">
+        <div className="flex items-center gap-3">
+          <Button variant="ghost" title="Retour" onClick={onClose}>
+            <ArrowLeft aria-hidden className="h-5 w-5" />
+          </Button>
+          <p role="status" className="text-sm text-slate-500 dark:text-slate-400">Chargement de la note...</p>
+        </div>
+      </section>
+    );
+  }
+  return <OpenNote opening={opening} folderId={folderId} onClose={onClose} />;
+}
+
+function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?: string | null; onClose: () => void }) {
+  const [draft, setDraft] = useState(opening.draft);
+  const [noteId, setNoteId] = useState(opening.id);
+  const [lastSaved, setLastSaved] = useState(opening.lastSaved);
+  const [saving, setSaving] = useState(false);
+  const [editor, setEditor] = useState<BlockEditorHandle | null>(null);
+  const now = useNow();
+  const latest = useRef({ draft: opening.draft, id: opening.id, newId: null as string | null });
+
+  async function persist(toSave: Draft, wait: boolean): Promise<void> {
+    const { addNote, updateNote } = useNoteStore.getState();
+    const changes: Partial<Note> = { title: toSave.title, content_format: "blocks", content: toSave.content };
+    if (toSave.blocks) changes.content_blocks = toSave.blocks;
     setSaving(true);
     try {
-      if (noteId.current) {
-        await updateNote(noteId.current, { title: draft.title, content_format: "blocks", content: draft.content }, wait);
+      let id = latest.current.id;
+      if (id) {
+        await updateNote(id, changes, wait);
       } else {
-        const id = newUuid();
-        await addNote({ id, title: draft.title || kUntitled, tags: [], template_type: start.templateId,
-          content_format: "blocks", content: draft.content }, folderId, wait);
-        noteId.current = id;
+        // The same id on every try: adding an id that is already stored changes that note.
+        id = latest.current.newId ??= newUuid();
+        await addNote({ ...changes, id, title: toSave.title || kUntitled, tags: [], template_type: opening.templateId }, folderId, wait);
+        latest.current.id = id;
+        setNoteId(id);
       }
+      // The note's tags are saved here too (setNoteTags) once the editor has a tag bar.
       setLastSaved(new Date());
     } finally {
       setSaving(false);
@@ -68,36 +136,34 @@ export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
   }
 
   const autosave = useRef<Autosave<Draft>>(null);
-  autosave.current ??= new Autosave((draft) => persist(draft, false));
+  autosave.current ??= new Autosave((pending) => persist(pending, false));
   useEffect(() => () => void autosave.current?.close(), []);
 
+  // A new note from a template that already holds something is saved like an edited one.
   useEffect(() => {
-    if (!start.id) return;
-    refreshNote(start.id)
-      .then((note) => {
-        if (!note || edited.current) return;
-        setTitle(note.title ?? "");
-        setContent(note.content ?? "");
-      })
-      .catch((error) => console.error("[NoteEditor] Error reading note:", error));
-  }, [start.id, refreshNote]);
+    if (!opening.id && worthSaving(opening.draft)) autosave.current!.changed(opening.draft);
+  }, [opening]);
 
-  // A new note is saved only once it holds a title or some text; an existing one always.
-  const worthSaving = (draft: Draft) => noteId.current !== null || draft.title.trim() !== "" || draft.content.trim() !== "";
+  useEffect(() => (noteId && editor ? registerOpenEditor(noteId, editor) : undefined), [noteId, editor]);
 
-  function change(draft: Draft) {
-    edited.current = true;
-    setTitle(draft.title);
-    setContent(draft.content);
-    if (worthSaving(draft)) autosave.current!.changed(draft);
+  function change(patch: Partial<Draft>) {
+    const next = { ...latest.current.draft, ...patch };
+    latest.current.draft = next;
+    setDraft(next);
+    if (worthSaving(next)) autosave.current!.changed(next);
   }
 
   function saveNow() {
-    const draft = { title, content };
-    if (saving || !worthSaving(draft)) return;
-    autosave.current!.saveNow(draft, (d) => persist(d, true))
+    const current = latest.current.draft;
+    if (saving || !worthSaving(current)) return;
+    autosave.current!.saveNow(current, (pending) => persist(pending, true))
       .then(() => toast.success("Note enregistrée"))
       .catch(() => toast.error("Erreur lors de l'enregistrement"));
+  }
+
+  function importMarkdown(markdown: string) {
+    if (!editor) throw new Error("The editor is not ready");
+    appendMarkdownToEditor(editor, markdown);
   }
 
   function close() {
@@ -107,23 +173,22 @@ export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
 
   return (
     <section aria-label="Éditeur de note" className="flex flex-col gap-4">
-      <div className="flex flex-wrap items-center gap-3">
+      <div className="flex flex-wrap items-center gap-2">
         <Button variant="ghost" title="Retour" onClick={close}>
           <ArrowLeft aria-hidden className="h-5 w-5" />
         </Button>
-        <input aria-label="Titre" placeholder="Sans titre" value={title} autoFocus
-          onChange={(e) => change({ title: e.target.value, content })}
+        <input aria-label="Titre" placeholder="Sans titre" value={draft.title}
+          onChange={(e) => change({ title: e.target.value })}
           className="min-w-0 flex-1 border-none bg-transparent text-2xl font-bold text-slate-900 outline-none focus-visible:ring-2 focus-visible:ring-blue-600 dark:text-slate-100" />
         <span role="status" className="text-sm text-slate-500 dark:text-slate-400">{saveStatusText(saving, lastSaved, now)}</span>
+        <MarkdownFileButtons title={draft.title} markdown={draft.content} onImport={importMarkdown} />
         <Button title="Enregistrer maintenant" onClick={saveNow} disabled={saving}>
           <Save aria-hidden className="h-4 w-4" />
           {saving ? "Enregistrement..." : "Enregistrer"}
         </Button>
       </div>
-      <textarea aria-label="Contenu de la note" value={content}
-        onChange={(e) => change({ title, content: e.target.value })}
-        placeholder="Écrivez en Markdown..."
-        className="min-h-[60vh] w-full rounded-lg border border-slate-200 bg-white p-4 font-mono text-sm text-slate-900 focus-visible:outline-2 focus-visible:outline-blue-600 dark:border-slate-700 dark:bg-slate-900 dark:text-slate-100" />
+      <LazyBlockEditor ref={setEditor} initialBlocks={opening.draft.blocks?.blocks} initialMarkdown={opening.draft.content}
+        onChange={(blocks, content) => change({ blocks, content })} />
     </section>
   );
 }

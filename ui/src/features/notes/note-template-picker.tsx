@@ -1,9 +1,11 @@
 // NoteTemplatePicker: the dialog that starts a new note from a template. A click on a
-// template selects it at once; its eye button shows a preview of the default text first.
+// template selects it at once; its eye button shows a preview of the default text, rendered
+// as blocks by a read-only block editor.
 import { useState } from "react";
 import { Eye, FileText } from "lucide-react";
 import { Button } from "../../components/ui/button";
 import { Dialog } from "../../components/ui/dialog";
+import { LazyBlockEditor } from "../editor/lazy-block-editor";
 import { noteTemplates, type NoteTemplate } from "./note-templates";
 
 export interface NoteTemplatePickerProps {
@@ -61,7 +63,9 @@ function TemplatePreview({ template, onUse }: { template: NoteTemplate; onUse: (
     <section aria-label={"Aperçu : " + template.name} className="mt-4 rounded-lg border border-slate-200 p-3 dark:border-slate-700">
       <h3 className="font-semibold text-slate-900 dark:text-slate-100">{template.name}</h3>
       <p className="text-sm text-slate-600 dark:text-slate-400">{template.description}</p>
-      <pre className="mt-2 max-h-60 overflow-auto text-xs whitespace-pre-wrap text-slate-800 dark:text-slate-200">{text}</pre>
+      <div className="mt-2 max-h-72 overflow-auto">
+        <LazyBlockEditor key={template.id} editable={false} initialMarkdown={text} label={"Texte du modèle " + template.name} />
+      </div>
       <Button className="mt-3" onClick={onUse}>Utiliser ce modèle</Button>
     </section>
   );
