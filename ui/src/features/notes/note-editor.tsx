@@ -19,7 +19,8 @@ import { saveStatusText } from "./save-status";
 import { useNoteStore } from "./use-note-store";
 import { newUuid } from "./uuid";
 
-export type EditorSource = { note: Note } | { template: NoteTemplate };
+// A stored note (only its id is used: the editor reads the whole note from the store) or a template.
+export type EditorSource = { note: Pick<Note, "id"> } | { template: NoteTemplate };
 
 export interface NoteEditorProps {
   source: EditorSource;
@@ -75,14 +76,20 @@ export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
   useEffect(() => {
     if (!noteId) return;
     let current = true;
+    const notFound = () => {
+      toast.error("Note introuvable");
+      closeEditor.current();
+    };
     useNoteStore.getState().refreshNote(noteId)
       .then((note) => {
         if (!current) return;
-        if (note) return setOpening(fromNote(note));
-        toast.error("Note introuvable");
-        closeEditor.current();
+        if (note) setOpening(fromNote(note));
+        else notFound();
       })
-      .catch((error) => console.error("[NoteEditor] Error reading note:", error));
+      .catch((error) => {
+        console.error("[NoteEditor] Error reading note:", error);
+        if (current) notFound();
+      });
     return () => {
       current = false;
     };
