@@ -4,11 +4,11 @@
 // one entry per line in the shape `"area.method": { args: {...}; value: ... };`.
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
-  CoreToast, Folder, ListPatch, Note, StoredRecord, SyncConflict, SyncStatus, Tag,
+  CoreToast, Folder, ListPatch, Note, NoteSummary, StoredRecord, SyncConflict, SyncStatus, Tag,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
-type NotesState = { notes: Note[]; loading: boolean; error: string | null };
+type NotesState = { notes: NoteSummary[]; loading: boolean; error: string | null };
 type FoldersState = { folders: Folder[]; loading: boolean; error: string | null; noteFolders: Record<string, string[]>; taskFolders: Record<string, string[]> };
 type TagsState = { tags: Tag[]; loading: boolean; error: string | null; noteTags: Record<string, string[]>; taskTags: Record<string, string[]> };
 type AuthReply = { user: User | null; session: Session | null };
@@ -107,7 +107,7 @@ export interface Methods {
 export interface Events {
   "auth.changed": AuthChange;
   "connectivity.changed": { isOnline: boolean };
-  "notes.changed": ListPatch<Note>;
+  "notes.changed": ListPatch<NoteSummary>;
   "folders.changed": ListPatch<Folder>;
   "tags.changed": ListPatch<Tag>;
   "sync.changed": SyncStatus;

@@ -20,6 +20,15 @@ export interface Note extends StoredRecord {
   tags?: string[];
 }
 
+// What the notes list receives of a note: no text, but its preview and length, computed by the
+// core. The whole note is read when it opens (`refreshNote`).
+export interface NoteSummary extends StoredRecord {
+  title: string;
+  preview: string;
+  content_length: number;
+  template_type?: string | null;
+}
+
 export interface Folder extends StoredRecord {
   name: string;
   description?: string | null;

@@ -4,10 +4,10 @@ import { toast } from "sonner";
 import { errorMessage } from "../../bridge";
 import { Button } from "../../components/ui/button";
 import { Dialog } from "../../components/ui/dialog";
-import type { Note } from "./note-types";
+import type { NoteSummary } from "./note-types";
 import { useNoteStore } from "./use-note-store";
 
-export function DeleteNoteDialog({ note, onClose }: { note: Note | null; onClose: () => void }) {
+export function DeleteNoteDialog({ note, onClose }: { note: NoteSummary | null; onClose: () => void }) {
   const [busy, setBusy] = useState(false);
   const deleteNote = useNoteStore((state) => state.deleteNote);
 

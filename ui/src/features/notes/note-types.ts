@@ -1,12 +1,12 @@
-// The note record and the note store's mirrored state.
-import type { ListPatch, Note } from "../../stores/record-types";
+// The note record, the notes list's entries and the note store's mirrored state.
+import type { ListPatch, Note, NoteSummary } from "../../stores/record-types";
 
-export type { Note };
+export type { Note, NoteSummary };
 
 export interface NotesState {
-  notes: Note[];
+  notes: NoteSummary[];
   loading: boolean;
   error: string | null;
 }
 
-export type NotesPatch = ListPatch<Note>;
+export type NotesPatch = ListPatch<NoteSummary>;

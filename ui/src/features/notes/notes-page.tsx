@@ -8,6 +8,7 @@ import { useSearchParams } from "react-router";
 import { toast } from "sonner";
 import { Button } from "../../components/ui/button";
 import { Sheet } from "../../components/ui/sheet";
+import { useVirtualGrid } from "../../lib/use-virtual-grid";
 import { useSessionStore } from "../auth/use-session-store";
 import { notesInFolder } from "../folders/folder-filing";
 import { FolderSelectorDialog } from "../folders/folder-selector-dialog";
@@ -15,11 +16,12 @@ import { FolderTree } from "../folders/folder-tree";
 import { moveNote } from "../folders/move-note";
 import { useFolderStore } from "../folders/use-folder-store";
 import { DeleteNoteDialog } from "./delete-note-dialog";
-import { NoteCard, NoteCardPlaceholder } from "./note-card";
+import { NoteCard, NoteCardPlaceholder, kNoteCardHeight } from "./note-card";
 import { NoteEditor, type EditorSource } from "./note-editor";
 import { NoteTemplatePicker } from "./note-template-picker";
 import { visibleNotes, type NoteSort } from "./note-text";
-import type { Note } from "./note-types";
+import type { NoteSummary } from "./note-types";
+import { useNoteSearch } from "./use-note-search";
 import { useNoteStore } from "./use-note-store";
 
 function fetchNotes(): void {
@@ -92,17 +94,18 @@ export function NotesPage() {
   );
 }
 
-function NoteList({ folderId, onOpen }: { folderId: string | null; onOpen: (note: Note) => void }) {
+function NoteList({ folderId, onOpen }: { folderId: string | null; onOpen: (note: NoteSummary) => void }) {
   const notes = useNoteStore((state) => state.notes);
   const noteFolders = useFolderStore((state) => state.noteFolders);
   const loading = useNoteStore((state) => state.loading);
   const [search, setSearch] = useState("");
   const [sort, setSort] = useState<NoteSort>("date");
-  const [deleting, setDeleting] = useState<Note | null>(null);
-  const [organising, setOrganising] = useState<Note | null>(null);
+  const [deleting, setDeleting] = useState<NoteSummary | null>(null);
+  const [organising, setOrganising] = useState<NoteSummary | null>(null);
+  const matches = useNoteSearch(search);
   const shown = useMemo(
-    () => notesInFolder(visibleNotes(notes, search, sort), noteFolders, folderId),
-    [notes, search, sort, noteFolders, folderId],
+    () => notesInFolder(visibleNotes(notes, matches, sort), noteFolders, folderId),
+    [notes, matches, sort, noteFolders, folderId],
   );
 
   return (
@@ -123,16 +126,43 @@ function NoteList({ folderId, onOpen }: { folderId: string | null; onOpen: (note
           </select>
         </label>
       </div>
-      <div className="mt-6 grid gap-4 sm:grid-cols-2 lg:grid-cols-3">
-        {loading && notes.length === 0
-          ? Array.from({ length: 6 }, (_, i) => <NoteCardPlaceholder key={i} />)
-          : shown.map((note) => <NoteCard key={note.id} note={note} onOpen={onOpen} onDelete={setDeleting} onOrganise={setOrganising} />)}
-      </div>
+      {loading && notes.length === 0
+        ? <div className="mt-6 grid gap-4 sm:grid-cols-2 lg:grid-cols-3">{Array.from({ length: 6 }, (_, i) => <NoteCardPlaceholder key={i} />)}</div>
+        : <NoteGrid notes={shown} onOpen={onOpen} onDelete={setDeleting} onOrganise={setOrganising} />}
       {!(loading && notes.length === 0) && shown.length === 0 && <EmptyState searching={search.trim() !== ""} />}
       <DeleteNoteDialog note={deleting} onClose={() => setDeleting(null)} />
       <FolderSelectorDialog open={organising !== null} onOpenChange={(open) => !open && setOrganising(null)}
         entityId={organising?.id ?? ""} entityType="note" onComplete={() => toast.success("Dossiers mis à jour")} />
     </>
+  );
+}
+
+const kCardGap = 16;
+
+// The cards of the shown notes; only the rows near the viewport are in the page.
+function NoteGrid({ notes, onOpen, onDelete, onOrganise }: {
+  notes: NoteSummary[];
+  onOpen: (note: NoteSummary) => void;
+  onDelete: (note: NoteSummary) => void;
+  onOrganise: (note: NoteSummary) => void;
+}) {
+  const [gridRef, grid] = useVirtualGrid(notes.length, kNoteCardHeight, kCardGap);
+  const shown = notes.slice(grid.firstRow * grid.columns, grid.endRow * grid.columns);
+  return (
+    <div ref={gridRef} role="list" aria-label="Notes" className="relative mt-6" style={{ height: grid.totalHeight }}>
+      <div className="absolute inset-x-0 grid" style={{
+        top: grid.firstRow * (kNoteCardHeight + kCardGap),
+        gap: kCardGap,
+        gridTemplateColumns: `repeat(${grid.columns}, minmax(0, 1fr))`,
+        gridAutoRows: kNoteCardHeight,
+      }}>
+        {shown.map((note, index) => (
+          <div role="listitem" key={note.id} aria-posinset={grid.firstRow * grid.columns + index + 1} aria-setsize={notes.length}>
+            <NoteCard note={note} onOpen={onOpen} onDelete={onDelete} onOrganise={onOrganise} />
+          </div>
+        ))}
+      </div>
+    </div>
   );
 }
 
