@@ -146,7 +146,7 @@ const kDelimiters: Record<Mark, string> = { strike: "~~", bold: "**", italic: "*
 
 // Inline items as Markdown. Emphasis stays open across items that share it, and spaces at its
 // edges are moved outside the delimiters, where Markdown requires them.
-export function renderInline(items: InlineItem[]): string {
+function renderInline(items: InlineItem[]): string {
   let out = "";
   let open: Mark[] = [];
   let pendingSpace = "";
@@ -195,7 +195,7 @@ function destination(address: string): string {
 
 // Escapes the characters that would turn plain text into Markdown syntax; `atLineStart` also
 // guards the block markers that only count at the start of a line.
-export function escapeText(text: string, atLineStart: boolean): string {
+function escapeText(text: string, atLineStart: boolean): string {
   const escaped = text
     .replace(/[\\`*[\]~]/g, "\\$&")
     .replace(/(?<![\p{L}\p{N}])_|_(?![\p{L}\p{N}])/gu, "\\_")
