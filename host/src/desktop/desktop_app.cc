@@ -1,5 +1,6 @@
 // Window and web view set-up: web context with the app:// scheme and website data under the
-// user data folder, the bridge, console to stdout, and load/crash signals to the log.
+// user data folder, the bridge, the navigation and download policy, console to stdout, and
+// load/crash signals to the log.
 #include "desktop/desktop_app.h"
 
 #include <glib-unix.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "desktop/bundle_scheme.h"
+#include "desktop/navigation_policy.h"
 #include "desktop/page_bridge.h"
 #include "log/log.h"
 
@@ -102,6 +104,7 @@ int runDesktop(HostContext& context) {
   bridge.install(content);
   WebKitWebView* view = makeWebView(web, content);
   bridge.attach(view);
+  installNavigationPolicy(view, web);
   GtkWidget* window = makeMainWindow(view);
   setIconFromBundle(GTK_WINDOW(window), context.bundle);
   g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
