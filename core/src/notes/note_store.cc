@@ -53,7 +53,14 @@ QueuedChange NoteStore::audited(const std::string& action, const std::string& id
 
 asio::awaitable<void> NoteStore::fetchNotes() {
   co_await loadLocal();
-  if (!ctx_.backend.isOnline()) co_return;
+  // A pull already under way (the workspace and the notes page both fetch at start) publishes
+  // what it brings; a second one would only repeat it.
+  if (!ctx_.backend.isOnline() || pulling_) co_return;
+  pulling_ = true;
+  struct Lowered {
+    bool& flag;
+    ~Lowered() { flag = false; }
+  } lowered{pulling_};
   // Awaited on its own line: g++ 12 miscompiles co_await inside a short-circuit condition.
   bool pulled = co_await pullFromBackend();
   if (pulled) reloadLocal();

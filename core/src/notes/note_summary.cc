@@ -160,11 +160,12 @@ std::string notePreview(std::string_view markdown) {
 
 json noteListEntry(const json& note) {
   json entry = json::object();
-  for (const char* key : {"id", "user_id", "title", "template_type", "synced", "version",
-                          "created_at", "updated_at", "deleted_at"}) {
+  for (const char* key : {"id", "title", "template_type", "synced", "updated_at"}) {
     auto it = note.find(key);
     if (it != note.end()) entry[key] = *it;
   }
+  auto deleted = note.find("deleted_at");
+  if (deleted != note.end() && !deleted->is_null()) entry["deleted_at"] = *deleted;
   auto content = note.find("content");
   std::string_view text;
   if (content != note.end() && content->is_string()) text = content->get_ref<const std::string&>();

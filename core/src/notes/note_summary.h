@@ -19,8 +19,8 @@ namespace quill {
 std::string notePreview(std::string_view markdown);
 // The number of characters (code points) of a UTF-8 text.
 std::size_t characterCount(std::string_view text);
-// The list entry of a note: its identity, title, dates, sync state and template, with
-// `preview` and `content_length` in place of `content` and `content_blocks`.
+// The list entry of a note: its id, title, last change, sync state, template (and deletion
+// time when deleted), with `preview` and `content_length` in place of its text.
 json noteListEntry(const json& note);
 
 }  // namespace quill

@@ -18,7 +18,8 @@ TEST(NoteSummaryTest, PreviewDropsMarkdownMarks) {
       {"heading marks of every level", "# Titre\n###### Six", "Titre Six"},
       {"seven hashes are not a heading", "####### Sept", "####### Sept"},
       {"# without a space is kept", "#hashtag", "#hashtag"},
-      {"bold and italic marks", "**gras** et *penché* et __fort__ et _fin_", "gras et penché et fort et fin"},
+      {"bold and italic marks", "**gras** et *penché* et __fort__ et _fin_",
+       "gras et penché et fort et fin"},
       {"an unclosed mark stays", "2 * 3 = 6", "2 * 3 = 6"},
       {"emphasis does not cross lines", "*début\nfin*", "*début fin*"},
       {"inline code marks", "lancer `npm test` ici", "lancer npm test ici"},
@@ -27,7 +28,8 @@ TEST(NoteSummaryTest, PreviewDropsMarkdownMarks) {
       {"an unclosed fence stays", "```\ncode", "``` code"},
       {"runs of line breaks fold and the ends are trimmed", "\n\nun\n\n\ndeux\n", "un deux"},
       {"exactly 150 characters are not cut", std::string(150, 'a'), std::string(150, 'a')},
-      {"400 characters are cut to 150 and ...", std::string(400, 'x'), std::string(150, 'x') + "..."},
+      {"400 characters are cut to 150 and ...", std::string(400, 'x'),
+       std::string(150, 'x') + "..."},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(notePreview(c.markdown), c.preview) << c.what;
@@ -41,9 +43,15 @@ TEST(NoteSummaryTest, PreviewDropsMarkdownMarks) {
 }
 
 TEST(NoteSummaryTest, ListEntryCarriesPreviewAndLengthInsteadOfTheText) {
-  json note = {{"id", "n1"},          {"title", "Courses"},        {"content", "**Pâtes** et riz"},
-               {"synced", false},     {"version", 3},              {"updated_at", "2026-12-16"},
-               {"user_id", "u1"},     {"template_type", "blank"},  {"content_format", "blocks"},
+  json note = {{"id", "n1"},
+               {"title", "Courses"},
+               {"content", "**Pâtes** et riz"},
+               {"synced", false},
+               {"version", 3},
+               {"updated_at", "2026-12-16"},
+               {"user_id", "u1"},
+               {"template_type", "blank"},
+               {"content_format", "blocks"},
                {"content_blocks", {{"blocks", json::array()}, {"version", 1}}}};
   json entry = noteListEntry(note);
   EXPECT_EQ(entry, json({{"id", "n1"},
@@ -51,11 +59,12 @@ TEST(NoteSummaryTest, ListEntryCarriesPreviewAndLengthInsteadOfTheText) {
                          {"preview", "Pâtes et riz"},
                          {"content_length", 16},
                          {"synced", false},
-                         {"version", 3},
                          {"updated_at", "2026-12-16"},
-                         {"user_id", "u1"},
                          {"template_type", "blank"}}));
-  EXPECT_EQ(noteListEntry({{"id", "n2"}})["content_length"], 0);
+  EXPECT_EQ(noteListEntry({{"id", "n2"}, {"deleted_at", "2026-12-16"}})["deleted_at"],
+            "2026-12-16");
+  EXPECT_EQ(noteListEntry({{"id", "n2"}, {"deleted_at", nullptr}}),
+            json({{"id", "n2"}, {"preview", ""}, {"content_length", 0}}));
 }
 
 TEST(TextSearchTest, FoldsLatinLettersOnly) {

@@ -10,7 +10,15 @@ ListState::ListState(const EventSink& events, std::string eventName, std::string
 
 void ListState::setRecords(std::vector<json> records) {
   allDirty_ = true;
+  std::vector<json> views;
+  views.reserve(records.size());
+  for (const auto& record : records) {
+    auto old = view_ ? index_.find(idOf(record)) : index_.end();
+    bool unchanged = old != index_.end() && records_[old->second] == record;
+    views.push_back(unchanged ? std::move(views_[old->second]) : viewOf(record));
+  }
   records_ = std::move(records);
+  views_ = std::move(views);
   index_.clear();
   for (size_t i = 0; i < records_.size(); ++i) index_[idOf(records_[i])] = i;
 }
@@ -22,8 +30,10 @@ void ListState::upsert(const json& record) {
   if (it == index_.end()) {
     index_[id] = records_.size();
     records_.push_back(record);
+    views_.push_back(viewOf(record));
   } else {
     records_[it->second] = record;
+    views_[it->second] = viewOf(record);
   }
 }
 
@@ -33,6 +43,7 @@ void ListState::remove(const std::string& id) {
   dirty_.insert(id);
   size_t at = it->second;
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(at));
+  views_.erase(views_.begin() + static_cast<std::ptrdiff_t>(at));
   index_.erase(it);
   for (auto& [key, position] : index_) {
     if (position > at) --position;
@@ -59,9 +70,7 @@ const std::map<std::string, json>& ListState::map(const std::string& name) const
 }
 
 json ListState::snapshot() const {
-  json list = json::array();
-  for (const auto& record : records_) list.push_back(published(record));
-  json state = {{listKey_, std::move(list)}, {"loading", loading_}, {"error", error_}};
+  json state = {{listKey_, views_}, {"loading", loading_}, {"error", error_}};
   for (const auto& [name, entries] : maps_) {
     json map = json::object();
     for (const auto& [key, value] : entries) map[key] = value;
@@ -87,13 +96,13 @@ json ListState::mapPatch(const std::string& name) {
 
 void ListState::collectRecordPatch(json& upserts, json& removed) {
   auto check = [&](const std::string& id) {
-    const json* record = find(id);
+    auto at = index_.find(id);
     auto last = publishedRecords_.find(id);
-    if (record) {
-      json current = published(*record);
+    if (at != index_.end()) {
+      const json& current = views_[at->second];
       if (last != publishedRecords_.end() && last->second == current) return;
       upserts.push_back(current);
-      publishedRecords_[id] = std::move(current);
+      publishedRecords_[id] = current;
     } else if (last != publishedRecords_.end()) {
       removed.push_back(id);
       publishedRecords_.erase(last);

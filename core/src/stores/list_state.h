@@ -24,8 +24,9 @@ class ListState {
 
   // What is published of a record (the record itself when unset).
   void setView(std::function<json(const json&)> view) { view_ = std::move(view); }
-  void setRecords(std::vector<json> records);  // replaces the list
-  void upsert(const json& record);             // replaces by id or appends
+  // Replaces the list; the views of records equal to the ones they replace are kept.
+  void setRecords(std::vector<json> records);
+  void upsert(const json& record);  // replaces by id or appends
   void remove(const std::string& id);
   void setLoading(bool loading);
   void setError(json error);  // text or null
@@ -42,7 +43,7 @@ class ListState {
 
  private:
   json mapPatch(const std::string& name);
-  json published(const json& record) const { return view_ ? view_(record) : record; }
+  json viewOf(const json& record) const { return view_ ? view_(record) : record; }
   void collectRecordPatch(json& upserts, json& removed);
 
   const EventSink& events_;
@@ -50,6 +51,7 @@ class ListState {
   std::string listKey_;
   std::function<json(const json&)> view_;
   std::vector<json> records_;
+  std::vector<json> views_;  // views_[i] is what is published of records_[i]
   std::unordered_map<std::string, size_t> index_;
   bool loading_ = false;
   json error_;

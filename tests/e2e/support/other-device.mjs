@@ -21,7 +21,10 @@ export async function signInElsewhere(backendUrl, anonKey, email, password) {
     return rows;
   };
   return {
+    userId: body.user?.id,
     notes: () => rest("GET", "notes?select=*&order=created_at.asc"),
+    // Stores rows in `notes` in one request (a device that synchronises many notes at once).
+    addNotes: (rows) => rest("POST", "notes", rows),
     // Edits a note as a device would: a new title, the version raised, the time now.
     editNote: async (note, title) =>
       (await rest("PATCH", "notes?id=eq." + note.id, {
