@@ -4,7 +4,7 @@
 // one was offline raises the conflict choice instead of being overwritten.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { signUpNewAccount, until as untilWithin, useStack, withPage, writeNote } from "../support/journey.mjs";
+import { answerCookieNotice, signUpNewAccount, until as untilWithin, useStack, withPage, writeNote } from "../support/journey.mjs";
 import { signInElsewhere } from "../support/other-device.mjs";
 
 // The core probes the backend every 5 s; a change must arrive within a few probes.
@@ -23,6 +23,7 @@ test("changes made while the backend is away reach it by themselves, and a concu
   const { stack } = context;
   const { email, password } = await signUpNewAccount(page, stack.url, "dominique");
   await page.goto(stack.url + "/notes");
+  await answerCookieNotice(page, "Fermer");
   await page.getByRole("heading", { name: "Mes Notes" }).waitFor();
   await writeNote(page, "Avant la coupure", "déjà envoyée");
   const elsewhere = await signInElsewhere(stack.backendUrl, stack.anonKey, email, password);

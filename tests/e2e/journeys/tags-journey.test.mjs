@@ -3,7 +3,7 @@
 // reload, rename it in the edit dialog, and delete it behind the confirmation.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { signUpNewAccount, useStack, withPage } from "../support/journey.mjs";
+import { signUpNewAccount, useStack, withPage, writeNote } from "../support/journey.mjs";
 
 const context = useStack();
 
@@ -73,3 +73,36 @@ test("a user creates, edits and deletes a tag on the tag page", async (t) => wit
 
   assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
 }));
+
+test("a tag created from the typed text in a note's tag bar is attached, shown on the card and listed on the tag page",
+  async (t) => withPage(t, context, "note-tags-journey", async (page, errors) => {
+    const { stack } = context;
+    await signUpNewAccount(page, stack.url, "notetags");
+    await page.goto(stack.url + "/notes");
+    await writeNote(page, "Courses", "pain et fromage");
+    await page.getByRole("article", { name: "Courses" }).click();
+    await page.getByRole("button", { name: "Tags" }).click();
+    await page.getByRole("button", { name: "Ajouter des tags..." }).click();
+    await page.getByPlaceholder("Search or create tags...").fill("Urgent");
+    await page.getByRole("option", { name: 'Create "Urgent"' }).click();
+    await page.getByText("1 / 10 tags selected").waitFor();
+    await page.getByText("Enregistré à l'instant").waitFor();
+    await page.getByRole("button", { name: "Retour" }).click();
+
+    // The card shows the tag; after a reload the link is still there.
+    await page.getByRole("article", { name: "Courses" }).getByText("Urgent").waitFor();
+    await page.reload();
+    await page.getByRole("article", { name: "Courses" }).getByText("Urgent").waitFor();
+    // The same name typed in another case offers no second tag.
+    await page.getByRole("article", { name: "Courses" }).click();
+    await page.getByRole("button", { name: "Tags" }).click();
+    await page.getByRole("button", { name: "Ajouter des tags..." }).click();
+    await page.getByPlaceholder("Search or create tags...").fill("URGENT");
+    await page.getByText("No tags found.").waitFor();
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Retour" }).click();
+
+    await page.goto(stack.url + "/tags");
+    await page.getByRole("article", { name: "Urgent" }).waitFor();
+    assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
+  }));

@@ -73,7 +73,11 @@ export function BlockEditor({
 
   useEffect(() => {
     if (!editable) return;
-    const timer = setTimeout(() => editor.focus(), kFocusDelayMs);
+    // Unless the user has already put the focus somewhere else (the title, the tag bar).
+    const timer = setTimeout(() => {
+      const focused = document.activeElement;
+      if (!focused || focused === document.body) editor.focus();
+    }, kFocusDelayMs);
     return () => clearTimeout(timer);
   }, [editor, editable]);
 

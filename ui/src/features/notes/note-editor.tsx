@@ -1,9 +1,9 @@
 // NoteEditor: edits one note (or a new one from a template): title field, block editor, save
-// status, Markdown export and import, save on request. A stored note is read again from the
+// status, tag bar (at most 10 tags), Markdown export and import, save on request. A stored note is read again from the
 // store before it is shown. Changes are saved 1000 ms after the last one through the note
 // store; a new note gets its UUID at its first save. Closing saves what is still pending.
 import { useEffect, useRef, useState } from "react";
-import { ArrowLeft, Save } from "lucide-react";
+import { ArrowLeft, Save, Tags } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "../../components/ui/button";
 import { appendMarkdownToEditor, registerOpenEditor } from "../editor/append-markdown";
@@ -11,6 +11,8 @@ import type { BlockEditorHandle } from "../editor/block-editor";
 import { LazyBlockEditor } from "../editor/lazy-block-editor";
 import { deserializeBlocks, serializeBlocks, type BlockEnvelope } from "../editor/markdown-blocks";
 import { MarkdownFileButtons } from "../editor/markdown-file-buttons";
+import { TagInput } from "../tags/tag-input";
+import { useTagStore } from "../tags/use-tag-store";
 import { Autosave } from "./autosave";
 import type { NoteTemplate } from "./note-templates";
 import { kUntitled } from "./note-text";
@@ -28,13 +30,16 @@ export interface NoteEditorProps {
   onClose: () => void;
 }
 
-// What is saved: the title, the Markdown text and the block document (absent until the editor
-// reports one for a note stored without blocks).
+// What is saved: the title, the Markdown text, the block document (absent until the editor
+// reports one for a note stored without blocks) and the note's tags.
 interface Draft {
   title: string;
   content: string;
   blocks: BlockEnvelope | null;
+  tagIds: string[];
 }
+
+const kMaxTags = 10;
 
 interface Opening {
   draft: Draft;
@@ -48,7 +53,10 @@ const kStatusRefreshMs = 15000;
 function fromNote(note: Note): Opening {
   const blocks = deserializeBlocks(note.content_blocks);
   return {
-    draft: { title: note.title ?? "", content: note.content ?? "", blocks: blocks?.length ? serializeBlocks(blocks) : null },
+    draft: {
+      title: note.title ?? "", content: note.content ?? "", blocks: blocks?.length ? serializeBlocks(blocks) : null,
+      tagIds: useTagStore.getState().getNoteTags(note.id),
+    },
     id: note.id, templateId: note.template_type ?? null, lastSaved: note.updated_at ? new Date(note.updated_at) : null,
   };
 }
@@ -56,7 +64,7 @@ function fromNote(note: Note): Opening {
 function fromTemplate(template: NoteTemplate): Opening {
   const today = new Date();
   return {
-    draft: { title: template.defaultTitle(today), content: template.defaultContent(today), blocks: null },
+    draft: { title: template.defaultTitle(today), content: template.defaultContent(today), blocks: null, tagIds: [] },
     id: null, templateId: template.id, lastSaved: null,
   };
 }
@@ -116,8 +124,9 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
   const [lastSaved, setLastSaved] = useState(opening.lastSaved);
   const [saving, setSaving] = useState(false);
   const [editor, setEditor] = useState<BlockEditorHandle | null>(null);
+  const [tagBarShown, setTagBarShown] = useState(false);
   const now = useNow();
-  const latest = useRef({ draft: opening.draft, id: opening.id, newId: null as string | null });
+  const latest = useRef({ draft: opening.draft, id: opening.id, newId: null as string | null, tagsEdited: false });
 
   async function persist(toSave: Draft, wait: boolean): Promise<void> {
     const { addNote, updateNote } = useNoteStore.getState();
@@ -135,7 +144,9 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
         latest.current.id = id;
         setNoteId(id);
       }
-      // The note's tags are saved here too (setNoteTags) once the editor has a tag bar.
+      // Tags are written once the user changed them here, so a tag list that was not loaded
+      // yet when the note opened can never erase the note's tags.
+      if (latest.current.tagsEdited) await useTagStore.getState().setNoteTags(id, toSave.tagIds);
       setLastSaved(new Date());
     } finally {
       setSaving(false);
@@ -188,12 +199,23 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
           onChange={(e) => change({ title: e.target.value })}
           className="min-w-0 flex-1 border-none bg-transparent text-2xl font-bold text-slate-900 outline-none focus-visible:ring-2 focus-visible:ring-blue-600 dark:text-slate-100" />
         <span role="status" className="text-sm text-slate-500 dark:text-slate-400">{saveStatusText(saving, lastSaved, now)}</span>
+        <Button variant={tagBarShown ? "secondary" : "ghost"} title="Tags" aria-pressed={tagBarShown}
+          onClick={() => setTagBarShown((shown) => !shown)}>
+          <Tags aria-hidden className="h-4 w-4" />
+        </Button>
         <MarkdownFileButtons title={draft.title} markdown={draft.content} onImport={importMarkdown} />
         <Button title="Enregistrer maintenant" onClick={saveNow} disabled={saving}>
           <Save aria-hidden className="h-4 w-4" />
           {saving ? "Enregistrement..." : "Enregistrer"}
         </Button>
       </div>
+      {tagBarShown && (
+        <TagInput selectedTagIds={draft.tagIds} onChange={(tagIds) => {
+            latest.current.tagsEdited = true;
+            change({ tagIds });
+          }}
+          placeholder="Ajouter des tags..." maxTags={kMaxTags} />
+      )}
       <LazyBlockEditor ref={setEditor} initialBlocks={opening.draft.blocks?.blocks} initialMarkdown={opening.draft.content}
         onChange={(blocks, content) => change({ blocks, content })} />
     </section>
