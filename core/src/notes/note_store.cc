@@ -63,7 +63,7 @@ asio::awaitable<void> NoteStore::fetchNotes() {
   } lowered{pulling_};
   // Awaited on its own line: g++ 12 miscompiles co_await inside a short-circuit condition.
   bool pulled = co_await pullFromBackend();
-  if (pulled) reloadLocal();
+  if (pulled && lastPullChanged_) reloadLocal();
 }
 
 asio::awaitable<Result<json>> NoteStore::addNote(json note, std::optional<std::string> folderId,

@@ -88,7 +88,8 @@ ReplayPolicy LinkTable::replayPolicy() {
   return policy;
 }
 
-boost::asio::awaitable<bool> LinkTable::pull(BackendClient& backend, const std::string& userId) {
+boost::asio::awaitable<bool> LinkTable::pull(BackendClient& backend, const std::string& userId,
+                                             bool* changed) {
   PostgrestQuery query = backend.from(spec_.table);
   query.select("*").eq("user_id", userId);
   BackendResult result = co_await query.execute();
@@ -133,6 +134,7 @@ boost::asio::awaitable<bool> LinkTable::pull(BackendClient& backend, const std::
     }
     return db_.bulkRemove(spec_.table, toRemove);
   });
+  if (written && changed && (!toAdd.empty() || !toRemove.empty())) *changed = true;
   co_return written.has_value();
 }
 

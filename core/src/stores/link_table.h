@@ -50,7 +50,9 @@ class LinkTable {
 
   ReplayPolicy replayPolicy();
   // Merges the backend's links of `userId` into the local table; false when unreadable.
-  boost::asio::awaitable<bool> pull(BackendClient& backend, const std::string& userId);
+  // `changed` (optional) is set to true when a local link was added or removed.
+  boost::asio::awaitable<bool> pull(BackendClient& backend, const std::string& userId,
+                                    bool* changed = nullptr);
 
  private:
   Result<std::vector<json>> rowsOf(const std::string& left, const std::string& right);

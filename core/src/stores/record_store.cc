@@ -159,9 +159,11 @@ asio::awaitable<bool> RecordStore::pullFromBackend() {
   PullSpec pull{spec_.entityType, spec_.table, spec_.pullTable, spec_.fromBackend,
                 spec_.narrowPull};
   std::string userId = currentUser();
-  bool pulled = co_await pullTable(pull, {ctx_.db, ctx_.queue, ctx_.backend, ctx_.conflicts});
+  lastPullChanged_ = false;
+  bool pulled = co_await pullTable(pull, {ctx_.db, ctx_.queue, ctx_.backend, ctx_.conflicts,
+                                          &lastPullChanged_});
   for (auto& [links, mapName] : linkTables_) {
-    if (pulled) pulled = co_await links->pull(ctx_.backend, userId);
+    if (pulled) pulled = co_await links->pull(ctx_.backend, userId, &lastPullChanged_);
   }
   co_return pulled;
 }

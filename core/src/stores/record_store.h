@@ -108,6 +108,7 @@ class RecordStore : public StoreModule {
   RecordStoreSpec spec_;
   ListState state_;
   std::vector<std::pair<LinkTable*, std::string>> linkTables_;
+  bool lastPullChanged_ = false;  // the last pull wrote or removed a local row or link
 };
 
 }  // namespace quill

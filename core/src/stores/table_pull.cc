@@ -42,6 +42,7 @@ boost::asio::awaitable<bool> pullTable(const PullSpec& spec, PullContext context
     return context.db.bulkRemove(spec.localTable, keys);
   });
   if (!written) co_return false;
+  if (context.changed && (!plan.put.empty() || !plan.remove.empty())) *context.changed = true;
   std::map<std::string, const json*> localById;
   for (const auto& record : *local) localById[idOf(record)] = &record;
   for (const auto& row : plan.conflicts) {

@@ -30,6 +30,7 @@ struct PullContext {
   SyncQueue& queue;
   BackendClient& backend;
   ConflictSink& conflicts;
+  bool* changed = nullptr;  // set to true when a local row was written or removed
 };
 
 // False when nobody is signed in or the backend could not be read; nothing local changes then.
