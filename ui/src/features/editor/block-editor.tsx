@@ -10,6 +10,7 @@ import { BlockNoteView } from "@blocknote/mantine";
 import { useCreateBlockNote } from "@blocknote/react";
 import { useTheme } from "../theme/use-theme";
 import { blocksToMarkdown, markdownToBlocks, serializeBlocks, type Block, type BlockEnvelope } from "./markdown-blocks";
+import { safeBlocks } from "./safe-blocks";
 import { isSafeLinkHref } from "./safe-url";
 
 const kFocusDelayMs = 100;
@@ -33,7 +34,7 @@ export interface BlockEditorProps {
 // The starting document: the blocks when there are some, else the parsed Markdown, else none
 // (the editor then starts with one empty paragraph).
 function startingBlocks(blocks: Block[] | null | undefined, markdown: string | null | undefined): Block[] | undefined {
-  if (blocks?.length) return blocks;
+  if (blocks?.length) return safeBlocks(blocks);
   try {
     const parsed = markdownToBlocks(markdown ?? "");
     return parsed.length ? parsed : undefined;
@@ -62,8 +63,9 @@ export function BlockEditor({
   }, [onChange]);
 
   useImperativeHandle(ref, () => ({
-    appendBlocks: (blocks) => {
-      if (!blocks.length) return;
+    appendBlocks: (added) => {
+      if (!added.length) return;
+      const blocks = safeBlocks(added);
       const document = editor.document;
       const last = document[document.length - 1];
       if (document.length === 1 && isEmptyParagraph(last)) editor.replaceBlocks([last], blocks);
