@@ -65,8 +65,11 @@ Result<json> RecordStore::requireRecord(const std::string& id) {
 
 void RecordStore::reloadVisible() {
   auto records = ownRecords();
-  if (!records) return;
-  std::vector<json> visible = visibleRecords(*records);
+  if (records) showRecords(std::move(*records));
+}
+
+void RecordStore::showRecords(std::vector<json> visible) {
+  std::erase_if(visible, [](const json& record) { return isDeleted(record); });
   std::set<std::string> ids;
   for (const auto& record : visible) ids.insert(idOf(record));
   state_.setRecords(std::move(visible));
@@ -186,7 +189,7 @@ asio::awaitable<void> RecordStore::loadLocal() {
     state_.setLoading(true);
     state_.publish();
   }
-  reloadVisible();
+  showRecords(std::move(*records));
   state_.setLoading(false);
   state_.publish();
 }

@@ -96,7 +96,9 @@ class RecordStore : public StoreModule {
   // The ids linked to `left` in one published map ([] when none).
   json linkedTo(const std::string& mapName, const std::string& left) const;
   // Reloads the list and the link maps from the local tables.
-  virtual void reloadVisible();
+  void reloadVisible();
+  // Shows the account's records just read (the deleted ones left out), with the link maps.
+  void showRecords(std::vector<json> records);
   // A replayed entry's answer: the backend's row kept locally (synced) unless the record
   // changed again since; a row deleted elsewhere leaves the published list.
   virtual void keepReplayedRow(const QueueEntry& entry, const json& row);
