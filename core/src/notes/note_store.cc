@@ -52,10 +52,12 @@ QueuedChange NoteStore::audited(const std::string& action, const std::string& id
 }
 
 asio::awaitable<void> NoteStore::fetchNotes() {
+  // A fetch already pulling (the workspace and the notes page both fetch at start) has just
+  // published the local notes and publishes what its pull brings; a second one would only
+  // repeat both.
+  if (pulling_) co_return;
   co_await loadLocal();
-  // A pull already under way (the workspace and the notes page both fetch at start) publishes
-  // what it brings; a second one would only repeat it.
-  if (!ctx_.backend.isOnline() || pulling_) co_return;
+  if (!ctx_.backend.isOnline()) co_return;
   pulling_ = true;
   struct Lowered {
     bool& flag;

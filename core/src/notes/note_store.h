@@ -23,9 +23,9 @@ class NoteStore : public RecordStore {
 
   explicit NoteStore(StoreContext context);
 
-  // Publishes the local notes at once, then (online, unless a fetch is already pulling) merges
-  // the backend's rows without overwriting unsynced notes or bringing back queued deletions.
-  // Sets `error` on local failures.
+  // Publishes the local notes at once, then (online) merges the backend's rows without
+  // overwriting unsynced notes or bringing back queued deletions; nothing while another fetch
+  // is pulling. Sets `error` on local failures.
   boost::asio::awaitable<void> fetchNotes();
   // Creates a note (or changes it when its id exists). Fails "User not authenticated" when nobody
   // is signed in; with `wait`, a failed backend write is raised (the change stays queued).

@@ -23,5 +23,11 @@ export function visibleNotes(notes: NoteSummary[], matches: ReadonlySet<string> 
   return shown.sort(sort === "title" ? byTitle : byNewest);
 }
 
-const byNewest = (a: NoteSummary, b: NoteSummary) => (b.updated_at ?? "").localeCompare(a.updated_at ?? "");
-const byTitle = (a: NoteSummary, b: NoteSummary) => (a.title ?? "").localeCompare(b.title ?? "", "fr");
+// ISO 8601 times of one form sort as plain text; titles in French order through one collator
+// (much faster than localeCompare on every comparison of 10,000 notes).
+const frenchOrder = new Intl.Collator("fr");
+const byNewest = (a: NoteSummary, b: NoteSummary) => {
+  const [left, right] = [a.updated_at ?? "", b.updated_at ?? ""];
+  return left < right ? 1 : left > right ? -1 : 0;
+};
+const byTitle = (a: NoteSummary, b: NoteSummary) => frenchOrder.compare(a.title ?? "", b.title ?? "");
