@@ -107,6 +107,17 @@ std::string recordText(const json& record) {
   return record.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// The table's index named `indexName`, or the error that it has none.
+Result<const localdb::IndexDecl*> declaredIndex(const TableDecl& table,
+                                                std::string_view indexName) {
+  const localdb::IndexDecl* index = table.findIndex(indexName);
+  if (!index) {
+    return fail(ErrorCode::kNoIndex,
+                "Table " + table.name + " has no index " + std::string(indexName));
+  }
+  return index;
+}
+
 // The distinct lookup values of an index in key order; values that cannot be keys are dropped.
 Result<std::vector<json>> lookupValues(const TableDecl& table, const localdb::IndexDecl& index,
                                        const std::vector<json>& values) {
@@ -320,17 +331,15 @@ Result<std::vector<json>> LocalDb::where(std::string_view tableName, std::string
                                          const std::function<bool(const json&)>& test) {
   auto table = declared(tableName);
   if (!table) return tl::unexpected(table.error());
-  const localdb::IndexDecl* index = (*table)->findIndex(indexName);
-  if (!index)
-    return fail(ErrorCode::kNoIndex,
-                "Table " + (*table)->name + " has no index " + std::string(indexName));
-  auto lookups = lookupValues(**table, *index, values);
+  auto index = declaredIndex(**table, indexName);
+  if (!index) return tl::unexpected(index.error());
+  auto lookups = lookupValues(**table, **index, values);
   if (!lookups) return tl::unexpected(lookups.error());
   std::vector<json> records;
   for (const json& value : *lookups) {
-    auto statement = impl_->prepare(indexLookupSql(**table, *index));
+    auto statement = impl_->prepare(indexLookupSql(**table, **index));
     if (!statement) return tl::unexpected(statement.error());
-    bindIndexValue(**statement, *index, value);
+    bindIndexValue(**statement, **index, value);
     auto found = impl_->readRecords(**statement, **table, test);
     if (!found) return tl::unexpected(found.error());
     std::move(found->begin(), found->end(), std::back_inserter(records));
@@ -342,17 +351,15 @@ Result<int64_t> LocalDb::countWhere(std::string_view tableName, std::string_view
                                     const json& value) {
   auto table = declared(tableName);
   if (!table) return tl::unexpected(table.error());
-  const localdb::IndexDecl* index = (*table)->findIndex(indexName);
-  if (!index)
-    return fail(ErrorCode::kNoIndex,
-                "Table " + (*table)->name + " has no index " + std::string(indexName));
-  auto lookups = lookupValues(**table, *index, {value});
+  auto index = declaredIndex(**table, indexName);
+  if (!index) return tl::unexpected(index.error());
+  auto lookups = lookupValues(**table, **index, {value});
   if (!lookups) return tl::unexpected(lookups.error());
   if (lookups->empty()) return 0;
   auto statement = impl_->prepare("SELECT count(*) FROM " + tableSql(**table) + " WHERE " +
-                                  indexCondition(*index));
+                                  indexCondition(**index));
   if (!statement) return tl::unexpected(statement.error());
-  bindIndexValue(**statement, *index, lookups->front());
+  bindIndexValue(**statement, **index, lookups->front());
   if (int rc = (*statement)->step(); rc != SQLITE_ROW)
     return tl::unexpected(impl_->failure(rc, "Cannot count table " + (*table)->name));
   return (*statement)->columnInt(0);
