@@ -8,10 +8,8 @@
 #include <stdlib.h>
 
 #include <atomic>
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <boost/asio/use_future.hpp>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -21,6 +19,7 @@
 #include "backend/auth_client.h"
 #include "env/clock.h"
 #include "env/http_transport.h"
+#include "env/run_to_completion.h"
 #include "notes/note_rules.h"
 #include "quill/local_db.h"
 #include "quill/server/server.h"
@@ -81,10 +80,7 @@ class BenchCore {
   // Runs the event loop on this thread until `task` and the work it started are done.
   template <class T>
   T run(boost::asio::awaitable<T> task) {
-    io.restart();
-    auto future = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
-    io.run();
-    return future.get();
+    return runToCompletion(io, std::move(task));
   }
 
   // Stores `count` synced notes of the account locally and loads the note store; their ids.

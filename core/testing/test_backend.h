@@ -4,16 +4,15 @@
 // store) whose event loop runs on the test thread inside run().
 #pragma once
 
-#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <boost/asio/use_future.hpp>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/auth_client.h"
+#include "env/run_to_completion.h"
 #include "fake_clock.h"
 #include "fault_transport.h"
 #include "quill/server/server.h"
@@ -62,10 +61,7 @@ class CoreRig {
   // Runs the event loop on this thread until `task` and the work it started are done.
   template <class T>
   T run(boost::asio::awaitable<T> task) {
-    io.restart();
-    auto future = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
-    io.run();
-    return future.get();
+    return runToCompletion(io, std::move(task));
   }
 
   // Signs up (auto-confirmed) and so signs in a fresh account; returns its user id.
