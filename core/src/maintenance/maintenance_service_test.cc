@@ -59,7 +59,8 @@ TEST_F(MaintenanceTest, QueueIsListedAndClearedForTheSignedInAccountOnly) {
   EXPECT_EQ(note["name"], "Ma note");
   EXPECT_EQ(note["state"], "pending");
   EXPECT_EQ(note["retry_count"], 0);
-  EXPECT_EQ((*entries)[1]["name"], (*entries)[1]["entity_id"]) << "an entry without a title";
+  EXPECT_EQ((*entries)[1]["entity_type"], "audit_log");
+  EXPECT_EQ((*entries)[1]["name"], "Ma note") << "an audit entry is named after its note";
 
   rig.recorded.clear();
   auto cleared = maintenance.clearQueue();

@@ -19,8 +19,16 @@ json QueueEntry::toRecord() const {
 }
 
 std::string QueueEntry::displayName() const {
-  std::string name = textOf(data, "title");
-  if (name.empty()) name = textOf(data, "name");
+  // A record's title or name; for an audit entry, that of the record it is about.
+  auto nameIn = [](const json& record) {
+    if (!record.is_object()) return std::string();
+    std::string name = textOf(record, "title");
+    return name.empty() ? textOf(record, "name") : name;
+  };
+  std::string name = nameIn(data);
+  for (const char* values : {"new_values", "old_values"}) {
+    if (name.empty() && data.is_object() && data.contains(values)) name = nameIn(data[values]);
+  }
   return name.empty() ? entityId : name;
 }
 

@@ -46,13 +46,16 @@ export function DatabasePage() {
   );
 }
 
+const kRefusalTitle = "Accès réservé aux administrateurs";
+
+// The refusal's title, and the server's words when they say more than the title.
 function Refusal({ message }: { message: string }) {
   return (
     <div role="alert" className="flex gap-3 rounded-lg border border-amber-300 bg-amber-50 p-5 dark:border-amber-800 dark:bg-amber-950/40">
       <ShieldAlert aria-hidden className="h-6 w-6 shrink-0 text-amber-700 dark:text-amber-400" />
       <div>
-        <h2 className="font-semibold text-slate-900 dark:text-slate-100">Accès réservé aux administrateurs</h2>
-        <p className="mt-1 text-sm text-slate-700 dark:text-slate-300">{message}</p>
+        <h2 className="font-semibold text-slate-900 dark:text-slate-100">{kRefusalTitle}</h2>
+        {message !== kRefusalTitle && <p className="mt-1 text-sm text-slate-700 dark:text-slate-300">{message}</p>}
       </div>
     </div>
   );
