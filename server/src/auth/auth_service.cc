@@ -380,9 +380,15 @@ AuthService::Outcome AuthService::updateUser(const Request& request) {
   }
   if (!user) return failure(403, "user_not_found", "User from sub claim in JWT does not exist");
   // A password change that names the current password is refused unless that one is right.
-  if (changesPassword && body->contains("current_password") &&
-      !verifyPassword(stringField(*body, "current_password"), user->passwordHash)) {
-    return failure(422, "current_password_mismatch", "Current password is incorrect");
+  // Each such check counts as a sign-in attempt, so the current password cannot be guessed here
+  // faster than through signing in.
+  if (changesPassword && body->contains("current_password")) {
+    if (auto rate = checkRate(signInByAddress_, signInByAccount_, request, user->email); !rate) {
+      return tl::unexpected(rate.error());
+    }
+    if (!verifyPassword(stringField(*body, "current_password"), user->passwordHash)) {
+      return failure(422, "current_password_mismatch", "Current password is incorrect");
+    }
   }
   if (changesPassword && verifyPassword(password, user->passwordHash)) {
     return failure(422, "same_password", "New password should be different from the old password.");

@@ -213,6 +213,25 @@ TEST_F(AuthTest, PasswordChangeNamingTheCurrentPasswordNeedsTheRightOne) {
   EXPECT_EQ(signIn("first-password"), 400);
 }
 
+TEST_F(AuthTest, GuessingTheCurrentPasswordIsLimitedLikeSigningIn) {
+  const std::string token = signUp("ana@example.com", "first-password")["access_token"];
+  int refused = 0;
+  int limited = 0;
+  for (int attempt = 0; attempt < 12; ++attempt) {
+    const auto answer =
+        auth("PUT", "/user", {{"password", "new-password"}, {"current_password", "guess"}}, token);
+    if (answer.status == 422) ++refused;
+    if (answer.status == 429) ++limited;
+  }
+  EXPECT_EQ(refused, 10);
+  EXPECT_EQ(limited, 2);
+  // The account's sign-ins share the limit.
+  EXPECT_EQ(auth("POST", "/token?grant_type=password",
+                 {{"email", "ana@example.com"}, {"password", "first-password"}})
+                .status,
+            429);
+}
+
 class ConfirmationTest : public ServerTest {
  protected:
   bool autoConfirm() const override { return false; }
