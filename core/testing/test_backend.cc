@@ -44,6 +44,7 @@ CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir,
       notes(core.notes),
       folders(core.folders),
       tags(core.tags),
+      tasks(core.tasks),
       sync(core.sync) {
   core.events.setListener([this](const std::string& name, const json& payload) {
     recorded.push_back({name, payload});
@@ -63,13 +64,17 @@ std::vector<QueueEntry> CoreRig::queued(const std::string& entityType) {
   return entries ? *entries : std::vector<QueueEntry>{};
 }
 
-std::optional<json> CoreRig::localNote(const std::string& id) {
-  auto note = db.get("notes", id);
-  return note ? *note : std::nullopt;
+std::optional<json> CoreRig::localNote(const std::string& id) { return localRecord("notes", id); }
+
+std::optional<json> CoreRig::localRecord(const std::string& table, const std::string& id) {
+  auto record = db.get(table, id);
+  return record ? *record : std::nullopt;
 }
 
-json CoreRig::backendNote(const std::string& id) {
-  PostgrestQuery query = backend.from("notes");
+json CoreRig::backendNote(const std::string& id) { return backendRow("notes", id); }
+
+json CoreRig::backendRow(const std::string& table, const std::string& id) {
+  PostgrestQuery query = backend.from(table);
   query.select("*").eq("id", id);
   BackendResult result = run(query.execute());
   if (result.error || !result.data.is_array() || result.data.empty()) return json();

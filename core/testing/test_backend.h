@@ -69,8 +69,10 @@ class CoreRig {
   // The queue entries of one entity type, in queue order.
   std::vector<QueueEntry> queued(const std::string& entityType = "note");
   std::optional<json> localNote(const std::string& id);
+  std::optional<json> localRecord(const std::string& table, const std::string& id);
   // The row the backend holds for this note id, as the signed-in user sees it (null if none).
   json backendNote(const std::string& id);
+  json backendRow(const std::string& table, const std::string& id);
   std::vector<RecordedEvent> eventsNamed(const std::string& name) const;
 
   boost::asio::io_context io;
@@ -85,6 +87,7 @@ class CoreRig {
   NoteStore& notes;
   FolderStore& folders;
   TagStore& tags;
+  TaskStore& tasks;
   SyncService& sync;
   std::vector<RecordedEvent> recorded;
 };

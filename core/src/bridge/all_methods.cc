@@ -10,6 +10,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerNoteMethods(table, core.notes);
   registerFolderMethods(table, core.folders);
   registerTagMethods(table, core.tags);
+  registerTaskMethods(table, core.tasks);
   registerSyncMethods(table, core.sync);
   registerAccountMethods(table, core.account);
   registerMaintenanceMethods(table, core.maintenance);
@@ -23,6 +24,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   table.declareEvent("tags.changed",
                      "Patch of the tags and tag maps: {upsert, remove, loading, error, noteTags, "
                      "taskTags}");
+  table.declareEvent("tasks.changed", "Patch of the task list: {upsert, remove, loading, error}");
   table.declareEvent("sync.changed", "The synchronisation status (see sync.getState)");
   table.declareEvent("sync.conflict",
                      "A record changed elsewhere under a local edit: {id, type, entityId, "

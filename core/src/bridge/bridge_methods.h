@@ -17,6 +17,7 @@ class MaintenanceService;
 class NoteStore;
 class SyncService;
 class TagStore;
+class TaskStore;
 struct CoreParts;
 
 void registerAppMethods(MethodTable& table, BackendClient& backend, std::string platform);
@@ -24,6 +25,7 @@ void registerAuthMethods(MethodTable& table, BackendClient& backend);
 void registerNoteMethods(MethodTable& table, NoteStore& notes);
 void registerFolderMethods(MethodTable& table, FolderStore& folders);
 void registerTagMethods(MethodTable& table, TagStore& tags);
+void registerTaskMethods(MethodTable& table, TaskStore& tasks);
 void registerSyncMethods(MethodTable& table, SyncService& sync);
 void registerAccountMethods(MethodTable& table, AccountService& account);
 void registerMaintenanceMethods(MethodTable& table, MaintenanceService& maintenance);

@@ -3,7 +3,6 @@
 
 #include <iostream>
 
-#include "audit/audit_log.h"
 #include "backend/backend_client.h"
 #include "backend/postgrest_query.h"
 #include "notes/note_rules.h"
@@ -44,12 +43,6 @@ RecordStoreSpec noteSpec() {
 }  // namespace
 
 NoteStore::NoteStore(StoreContext context) : RecordStore(std::move(context), noteSpec()) {}
-
-QueuedChange NoteStore::audited(const std::string& action, const std::string& id, json oldValues,
-                                json newValues) const {
-  AuditChange change{action, "note", id, std::move(oldValues), std::move(newValues), nullptr};
-  return auditEntry(change, currentUser(), ctx_.userAgent, ctx_.clock);
-}
 
 asio::awaitable<void> NoteStore::fetchNotes() {
   // A fetch already pulling (the workspace and the notes page both fetch at start) has just
@@ -107,23 +100,9 @@ asio::awaitable<Result<void>> NoteStore::deleteNote(std::string id) {
   auto local = ownRecord(id);
   if (!local) co_return tl::unexpected(failWith(local.error()));
   if (!*local || isDeleted(**local)) co_return Result<void>{};
-  std::string userId = currentUser();
-  if (userId.empty()) co_return tl::unexpected(failWith(notAuthenticated()));
-  std::string deletedAt = ctx_.clock.isoNow();
-  json data = {{"id", id}, {"deleted_at", deletedAt}};
-  auto entryId = commit(
-      [&]() -> Result<void> {
-        auto updated = ctx_.db.update(kTable, id, {{"deleted_at", deletedAt}, {"synced", false}});
-        if (!updated) return tl::unexpected(updated.error());
-        return {};
-      },
-      {{"note", id, "delete", data, userId},
-       audited("delete", id, {{"title", (**local).value("title", json())}}, nullptr)});
-  if (!entryId) co_return tl::unexpected(failWith(entryId.error()));
-  state_.remove(id);
-  state_.publish();
-  co_await sendRecord(id, *entryId, data, false);
-  co_return Result<void>{};
+  json snapshot = {{"title", (**local).value("title", json())}};
+  std::vector<std::string> stamped;  // a note's deletion keeps its updated_at
+  co_return co_await softDelete(id, std::move(stamped), audited("delete", id, snapshot, nullptr));
 }
 
 asio::awaitable<json> NoteStore::refreshNote(std::string id) {

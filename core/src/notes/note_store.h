@@ -45,9 +45,6 @@ class NoteStore : public RecordStore {
   void setFolderFiler(FolderFiler filer) { folderFiler_ = std::move(filer); }
 
  private:
-  QueuedChange audited(const std::string& action, const std::string& id, json oldValues,
-                       json newValues) const;
-
   FolderFiler folderFiler_;
   bool pulling_ = false;  // a fetch is pulling from the backend
 };

@@ -5,6 +5,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <iostream>
 
+#include "audit/audit_log.h"
 #include "backend/auth_client.h"
 #include "backend/backend_client.h"
 #include "quill/local_db.h"
@@ -35,6 +36,13 @@ RecordStore::RecordStore(StoreContext context, RecordStoreSpec spec)
 }
 
 std::string RecordStore::currentUser() const { return ctx_.backend.auth().currentUserId(); }
+
+QueuedChange RecordStore::audited(const std::string& action, const std::string& id, json oldValues,
+                                  json newValues) const {
+  AuditChange change{action, spec_.entityType, id, std::move(oldValues), std::move(newValues),
+                     nullptr};
+  return auditEntry(change, currentUser(), ctx_.userAgent, ctx_.clock);
+}
 
 Error RecordStore::failWith(Error error) {
   state_.setError(error.message.empty() ? "Unknown error" : error.message);
@@ -192,6 +200,31 @@ asio::awaitable<void> RecordStore::loadLocal() {
   showRecords(std::move(*records));
   state_.setLoading(false);
   state_.publish();
+}
+
+asio::awaitable<Result<void>> RecordStore::softDelete(std::string id,
+                                                      std::vector<std::string> stampedFields,
+                                                      QueuedChange audit) {
+  std::string userId = currentUser();
+  if (userId.empty()) co_return tl::unexpected(failWith(notAuthenticated()));
+  std::string deletedAt = ctx_.clock.isoNow();
+  json data = {{"id", id}, {"deleted_at", deletedAt}};
+  json changes = {{"deleted_at", deletedAt}, {"synced", false}};
+  for (const auto& field : stampedFields) changes[field] = deletedAt;
+  std::vector<QueuedChange> entries{{spec_.entityType, id, "delete", data, userId},
+                                    std::move(audit)};
+  auto entryId = commit(
+      [&]() -> Result<void> {
+        auto updated = ctx_.db.update(spec_.table, id, changes);
+        if (!updated) return tl::unexpected(updated.error());
+        return {};
+      },
+      entries);
+  if (!entryId) co_return tl::unexpected(failWith(entryId.error()));
+  state_.remove(id);
+  state_.publish();
+  co_await sendRecord(id, *entryId, data, false);
+  co_return Result<void>{};
 }
 
 asio::awaitable<Result<json>> RecordStore::createRecord(json record,

@@ -61,6 +61,9 @@ class RecordStore : public StoreModule {
   Result<std::optional<json>> ownRecord(const std::string& id);
   // The account's record, or the store's not-found error (deleted records count as absent).
   Result<json> requireRecord(const std::string& id);
+  // The audit entry of a change of one of this store's records (old and new snapshots).
+  QueuedChange audited(const std::string& action, const std::string& id, json oldValues,
+                       json newValues) const;
   // Sets `error` to the failure's message, publishes, and returns the error to raise.
   Error failWith(Error error);
   // Commits a local write and its queue entries in one transaction; the id of the first entry.
@@ -73,6 +76,12 @@ class RecordStore : public StoreModule {
   boost::asio::awaitable<Result<json>> createRecord(json record,
                                                     std::vector<QueuedChange> extra = {},
                                                     bool wait = false);
+  // Marks the record deleted locally (`deleted_at`, plus `stampedFields` such as updated_at, set
+  // to now; synced false) with its "delete" entry and `audit`, drops it from the list, and sends
+  // it when online. Fails when nobody is signed in or the local write fails.
+  boost::asio::awaitable<Result<void>> softDelete(std::string id,
+                                                  std::vector<std::string> stampedFields,
+                                                  QueuedChange audit);
   // The same for a changed (stamped) record and its "update" entry.
   boost::asio::awaitable<Result<json>> changeRecord(json record,
                                                     std::vector<QueuedChange> extra = {},

@@ -44,6 +44,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       notes(storeContext(backendConfig.platform)),
       folders(storeContext(backendConfig.platform)),
       tags(storeContext(backendConfig.platform)),
+      tasks(storeContext(backendConfig.platform)),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
       admin(backend) {
@@ -52,6 +53,9 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
   for (auto* module : modules()) sync.addModule(*module);
   notes.setFolderFiler([this](std::string noteId, std::string folderId) {
     return folders.addNoteToFolder(std::move(noteId), std::move(folderId));
+  });
+  tasks.setFolderFiler([this](std::string taskId, std::string folderId) {
+    return folders.addTaskToFolder(std::move(taskId), std::move(folderId));
   });
   queue.onChange([this] { schedulePublish(); });
   account.onLocalDataChanged([this] { reloadLocalViews(); });

@@ -28,6 +28,7 @@
 #include "sync/sync_queue.h"
 #include "sync/sync_service.h"
 #include "tags/tag_store.h"
+#include "tasks/task_store.h"
 
 namespace quill {
 
@@ -45,7 +46,7 @@ struct CoreParts {
             boost::asio::any_io_executor loop, CoreOptions options = {});
 
   // Every store, in the order the manual synchronisation pulls them.
-  std::vector<StoreModule*> modules() { return {&folders, &tags, &notes}; }
+  std::vector<StoreModule*> modules() { return {&folders, &tags, &notes, &tasks}; }
   // The periodic work of a running core: probe the backend, then send what waits.
   boost::asio::awaitable<void> tick();
 
@@ -62,6 +63,7 @@ struct CoreParts {
   NoteStore notes;
   FolderStore folders;
   TagStore tags;
+  TaskStore tasks;
   AccountService account;
   MaintenanceService maintenance;
   AdminProcedures admin;

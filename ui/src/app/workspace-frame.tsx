@@ -16,6 +16,7 @@ import { usePageWarming } from "../features/shell/page-warming";
 import { ShortcutsDialog } from "../features/shell/shortcuts-dialog";
 import { useKeyboardLayer } from "../features/shell/use-keyboard-layer";
 import { useTagStore } from "../features/tags/use-tag-store";
+import { useTaskStore } from "../features/tasks/use-task-store";
 import { loaderForPath } from "./pages";
 
 // True once the session kept by the core is known; without one, goes to the login page. Reads
@@ -57,6 +58,7 @@ function useFirstStoreLoad(start: boolean): void {
         useFolderStore.getState().fetchFolders(),
         useNoteStore.getState().fetchNotes(),
         useTagStore.getState().fetchTags(),
+        useTaskStore.getState().fetchTasks(),
       ]).catch((error) => console.error("[Layout] Error fetching data:", error));
     }, getAuthTimeouts().storeFetchDelayMs);
     return () => clearTimeout(timer);

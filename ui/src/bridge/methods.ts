@@ -4,11 +4,12 @@
 // one entry per line in the shape `"area.method": { args: {...}; value: ... };`.
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
-  CoreToast, Folder, ListPatch, Note, NoteSummary, StoredRecord, SyncConflict, SyncStatus, Tag,
+  CoreToast, Folder, ListPatch, Note, NoteSummary, StoredRecord, Task, SyncConflict, SyncStatus, Tag,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
 type NotesState = { notes: NoteSummary[]; loading: boolean; error: string | null };
+type TasksState = { tasks: Task[]; loading: boolean; error: string | null };
 type FoldersState = { folders: Folder[]; loading: boolean; error: string | null; noteFolders: Record<string, string[]>; taskFolders: Record<string, string[]> };
 type TagsState = { tags: Tag[]; loading: boolean; error: string | null; noteTags: Record<string, string[]>; taskTags: Record<string, string[]> };
 type AuthReply = { user: User | null; session: Session | null };
@@ -46,6 +47,14 @@ export interface Methods {
   "notes.refreshNote": { args: { id: string }; value: Note | null };
   "notes.searchNotes": { args: { text: string }; value: string[] };
   "notes.syncNotes": { args: None; value: null };
+  "tasks.getState": { args: None; value: TasksState };
+  "tasks.fetchTasks": { args: None; value: null };
+  "tasks.addTask": { args: { task: Partial<Task>; folderId?: string }; value: string };
+  "tasks.updateTask": { args: { id: string; changes: Partial<Task> }; value: null };
+  "tasks.deleteTask": { args: { id: string }; value: null };
+  "tasks.moveTaskOptimistic": { args: { id: string; changes: Partial<Task> }; value: null };
+  "tasks.checkAndCompleteParentTask": { args: { parentId: string }; value: null };
+  "tasks.syncTasks": { args: None; value: null };
   "folders.getState": { args: None; value: FoldersState };
   "folders.fetchFolders": { args: None; value: null };
   "folders.addFolder": { args: { folder: FolderInput }; value: string };
@@ -108,6 +117,7 @@ export interface Events {
   "auth.changed": AuthChange;
   "connectivity.changed": { isOnline: boolean };
   "notes.changed": ListPatch<NoteSummary>;
+  "tasks.changed": ListPatch<Task>;
   "folders.changed": ListPatch<Folder>;
   "tags.changed": ListPatch<Tag>;
   "sync.changed": SyncStatus;

@@ -29,6 +29,32 @@ export interface NoteSummary extends StoredRecord {
   template_type?: string | null;
 }
 
+export type TaskStatus = "todo" | "in-progress" | "done";
+export type TaskPriority = "low" | "medium" | "high";
+
+export interface Task extends StoredRecord {
+  title: string;
+  description?: string | null;
+  status: TaskStatus;
+  priority: TaskPriority;
+  parent_task_id?: string | null;
+  due_date?: string | null;
+  start_time?: string | null;
+  end_time?: string | null;
+  all_day?: boolean | null;
+  completed_at?: string | null;
+  recurrence_rule?: string | null;
+  recurrence_end_date?: string | null;
+  recurrence_exceptions?: string[];
+  github_url?: string | null;
+  ai_generated?: boolean;
+  ai_prompts?: string[];
+  tags?: string[];
+  board_id?: string | null;
+  column_id?: string | null;
+  board_position?: number | null;
+}
+
 export interface Folder extends StoredRecord {
   name: string;
   description?: string | null;
