@@ -44,22 +44,7 @@ RecordStoreSpec noteSpec() {
 
 NoteStore::NoteStore(StoreContext context) : RecordStore(std::move(context), noteSpec()) {}
 
-asio::awaitable<void> NoteStore::fetchNotes() {
-  // A fetch already pulling (the workspace and the notes page both fetch at start) has just
-  // published the local notes and publishes what its pull brings; a second one would only
-  // repeat both.
-  if (pulling_) co_return;
-  co_await loadLocal();
-  if (!ctx_.backend.isOnline()) co_return;
-  pulling_ = true;
-  struct Lowered {
-    bool& flag;
-    ~Lowered() { flag = false; }
-  } lowered{pulling_};
-  // Awaited on its own line: g++ 12 miscompiles co_await inside a short-circuit condition.
-  bool pulled = co_await pullFromBackend();
-  if (pulled && lastPullChanged_) reloadLocal();
-}
+asio::awaitable<void> NoteStore::fetchNotes() { co_await fetchAndMerge(); }
 
 asio::awaitable<Result<json>> NoteStore::addNote(json note, std::optional<std::string> folderId,
                                                  bool wait) {

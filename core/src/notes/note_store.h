@@ -23,9 +23,7 @@ class NoteStore : public RecordStore {
 
   explicit NoteStore(StoreContext context);
 
-  // Publishes the local notes at once, then (online) merges the backend's rows without
-  // overwriting unsynced notes or bringing back queued deletions; nothing while another fetch
-  // is pulling. Sets `error` on local failures.
+  // The store's fetchAndMerge (see RecordStore). Sets `error` on local failures.
   boost::asio::awaitable<void> fetchNotes();
   // Creates a note (or changes it when its id exists). Fails "User not authenticated" when nobody
   // is signed in; with `wait`, a failed backend write is raised (the change stays queued).
@@ -46,7 +44,6 @@ class NoteStore : public RecordStore {
 
  private:
   FolderFiler folderFiler_;
-  bool pulling_ = false;  // a fetch is pulling from the backend
 };
 
 }  // namespace quill

@@ -11,11 +11,13 @@ ListState::ListState(const EventSink& events, std::string eventName, std::string
 void ListState::setRecords(std::vector<json> records) {
   allDirty_ = true;
   std::vector<json> views;
-  views.reserve(records.size());
-  for (const auto& record : records) {
-    auto old = view_ ? index_.find(idOf(record)) : index_.end();
-    bool unchanged = old != index_.end() && records_[old->second] == record;
-    views.push_back(unchanged ? std::move(views_[old->second]) : viewOf(record));
+  if (view_) {
+    views.reserve(records.size());
+    for (const auto& record : records) {
+      auto old = index_.find(idOf(record));
+      bool unchanged = old != index_.end() && records_[old->second] == record;
+      views.push_back(unchanged ? std::move(views_[old->second]) : view_(record));
+    }
   }
   records_ = std::move(records);
   views_ = std::move(views);
@@ -30,10 +32,10 @@ void ListState::upsert(const json& record) {
   if (it == index_.end()) {
     index_[id] = records_.size();
     records_.push_back(record);
-    views_.push_back(viewOf(record));
+    if (view_) views_.push_back(view_(record));
   } else {
     records_[it->second] = record;
-    views_[it->second] = viewOf(record);
+    if (view_) views_[it->second] = view_(record);
   }
 }
 
@@ -43,7 +45,7 @@ void ListState::remove(const std::string& id) {
   dirty_.insert(id);
   size_t at = it->second;
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(at));
-  views_.erase(views_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (view_) views_.erase(views_.begin() + static_cast<std::ptrdiff_t>(at));
   index_.erase(it);
   for (auto& [key, position] : index_) {
     if (position > at) --position;
@@ -70,7 +72,7 @@ const std::map<std::string, json>& ListState::map(const std::string& name) const
 }
 
 json ListState::snapshot() const {
-  json state = {{listKey_, views_}, {"loading", loading_}, {"error", error_}};
+  json state = {{listKey_, view_ ? views_ : records_}, {"loading", loading_}, {"error", error_}};
   for (const auto& [name, entries] : maps_) {
     json map = json::object();
     for (const auto& [key, value] : entries) map[key] = value;
@@ -99,7 +101,7 @@ void ListState::collectRecordPatch(json& upserts, json& removed) {
     auto at = index_.find(id);
     auto last = publishedRecords_.find(id);
     if (at != index_.end()) {
-      const json& current = views_[at->second];
+      const json& current = shown(at->second);
       if (last != publishedRecords_.end() && last->second == current) return;
       upserts.push_back(current);
       publishedRecords_[id] = current;

@@ -34,6 +34,8 @@ class ListState {
   void setMap(const std::string& name, std::map<std::string, json> entries);
 
   const std::vector<json>& records() const { return records_; }
+  // What is published of a record.
+  json viewOf(const json& record) const { return view_ ? view_(record) : record; }
   const json* find(const std::string& id) const;
   const std::map<std::string, json>& map(const std::string& name) const;
   // {<listKey>: [views of the records], loading, error, <map>: {...}}
@@ -43,7 +45,6 @@ class ListState {
 
  private:
   json mapPatch(const std::string& name);
-  json viewOf(const json& record) const { return view_ ? view_(record) : record; }
   void collectRecordPatch(json& upserts, json& removed);
 
   const EventSink& events_;
@@ -51,7 +52,9 @@ class ListState {
   std::string listKey_;
   std::function<json(const json&)> view_;
   std::vector<json> records_;
-  std::vector<json> views_;  // views_[i] is what is published of records_[i]
+  // With a view set, views_[i] is what is published of records_[i]; without one it stays empty.
+  std::vector<json> views_;
+  const json& shown(size_t i) const { return view_ ? views_[i] : records_[i]; }
   std::unordered_map<std::string, size_t> index_;
   bool loading_ = false;
   json error_;

@@ -186,6 +186,20 @@ Result<int64_t> RecordStore::commit(const std::function<Result<void>()>& localWr
   return ids->empty() ? int64_t{0} : ids->front();
 }
 
+asio::awaitable<void> RecordStore::fetchAndMerge() {
+  if (pulling_) co_return;
+  co_await loadLocal();
+  if (!ctx_.backend.isOnline()) co_return;
+  pulling_ = true;
+  struct Lowered {
+    bool& flag;
+    ~Lowered() { flag = false; }
+  } lowered{pulling_};
+  // Awaited on its own line: g++ 12 miscompiles co_await inside a short-circuit condition.
+  bool pulled = co_await pullFromBackend();
+  if (pulled && lastPullChanged_) reloadLocal();
+}
+
 asio::awaitable<void> RecordStore::loadLocal() {
   state_.setError(nullptr);
   auto records = ownRecords();

@@ -43,7 +43,7 @@ class RecordStore : public StoreModule {
 
   json state() const { return state_.snapshot(); }
   // What the published list shows of a record.
-  json listed(const json& record) const { return spec_.listView ? spec_.listView(record) : record; }
+  json listed(const json& record) const { return state_.viewOf(record); }
 
   std::string area() const override { return spec_.area; }
   void reloadLocal() override;
@@ -69,6 +69,11 @@ class RecordStore : public StoreModule {
   // Commits a local write and its queue entries in one transaction; the id of the first entry.
   Result<int64_t> commit(const std::function<Result<void>()>& localWrite,
                          const std::vector<QueuedChange>& changes);
+  // Publishes the local records, then (online) merges the backend's rows without overwriting
+  // unsynced records or bringing back queued deletions, reloading the list only when the pull
+  // changed something. Nothing while another fetch is pulling (the workspace and a page both
+  // fetch at start): that one has just published and publishes what its pull brings.
+  boost::asio::awaitable<void> fetchAndMerge();
   // Publishes the local records and link maps (`loading` while the table is empty); no network.
   boost::asio::awaitable<void> loadLocal();
   // Stores a new (stamped) record with its "create" entry and `extra` entries, publishes it and
@@ -120,6 +125,7 @@ class RecordStore : public StoreModule {
   ListState state_;
   std::vector<std::pair<LinkTable*, std::string>> linkTables_;
   bool lastPullChanged_ = false;  // the last pull wrote or removed a local row or link
+  bool pulling_ = false;          // a fetch is pulling from the backend
 };
 
 }  // namespace quill

@@ -38,13 +38,7 @@ RecordStoreSpec taskSpec() {
 
 TaskStore::TaskStore(StoreContext context) : RecordStore(std::move(context), taskSpec()) {}
 
-asio::awaitable<void> TaskStore::fetchTasks() {
-  co_await loadLocal();
-  if (!ctx_.backend.isOnline()) co_return;
-  // Awaited on its own line: g++ 12 miscompiles co_await inside a short-circuit condition.
-  bool pulled = co_await pullFromBackend();
-  if (pulled && lastPullChanged_) reloadLocal();
-}
+asio::awaitable<void> TaskStore::fetchTasks() { co_await fetchAndMerge(); }
 
 asio::awaitable<Result<std::string>> TaskStore::addTask(json task,
                                                         std::optional<std::string> folderId) {

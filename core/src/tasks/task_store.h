@@ -24,8 +24,7 @@ class TaskStore : public RecordStore {
 
   explicit TaskStore(StoreContext context);
 
-  // Publishes the local tasks at once, then (online) merges the backend's rows without
-  // overwriting unsynced tasks or bringing back queued deletions. Sets `error` on local failures.
+  // The store's fetchAndMerge (see RecordStore). Sets `error` on local failures.
   boost::asio::awaitable<void> fetchTasks();
   // Creates a task; its id. Fails "Task title is required" for a blank title (`error` left as
   // it was) and "User not authenticated" when nobody is signed in.
