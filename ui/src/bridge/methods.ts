@@ -4,12 +4,14 @@
 // one entry per line in the shape `"area.method": { args: {...}; value: ... };`.
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
-  CoreToast, Folder, ListPatch, Note, NoteSummary, StoredRecord, Task, SyncConflict, SyncStatus, Tag,
+  CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
 type NotesState = { notes: NoteSummary[]; loading: boolean; error: string | null };
 type TasksState = { tasks: Task[]; loading: boolean; error: string | null };
+type RemindersState = { reminders: Reminder[]; loading: boolean; error: string | null };
+type ReminderInput = { task_id: string; reminder_time: string; notification_type: Reminder["notification_type"]; is_sent?: boolean; is_dismissed?: boolean };
 type FoldersState = { folders: Folder[]; loading: boolean; error: string | null; noteFolders: Record<string, string[]>; taskFolders: Record<string, string[]> };
 type TagsState = { tags: Tag[]; loading: boolean; error: string | null; noteTags: Record<string, string[]>; taskTags: Record<string, string[]> };
 type AuthReply = { user: User | null; session: Session | null };
@@ -55,6 +57,21 @@ export interface Methods {
   "tasks.moveTaskOptimistic": { args: { id: string; changes: Partial<Task> }; value: null };
   "tasks.checkAndCompleteParentTask": { args: { parentId: string }; value: null };
   "tasks.syncTasks": { args: None; value: null };
+  "reminders.getState": { args: None; value: RemindersState };
+  "reminders.fetchReminders": { args: None; value: null };
+  "reminders.addReminder": { args: { reminder: ReminderInput }; value: string };
+  "reminders.updateReminder": { args: { id: string; changes: Partial<Reminder> }; value: null };
+  "reminders.deleteReminder": { args: { id: string }; value: null };
+  "reminders.dismissReminder": { args: { id: string }; value: null };
+  "reminders.getUpcomingReminders": { args: { hours?: number }; value: Reminder[] };
+  "reminders.dueReminders": { args: None; value: DueReminder[] };
+  "reminders.syncReminders": { args: None; value: null };
+  "recurrence.patternToRRule": { args: { pattern: RecurrencePattern; start: string; timeZone?: string }; value: string };
+  "recurrence.rRuleToPattern": { args: { rule: string; timeZone?: string }; value: RecurrencePattern | null };
+  "recurrence.describe": { args: { pattern?: RecurrencePattern; rule?: string; timeZone?: string }; value: string };
+  "recurrence.generateInstances": { args: { rule: string; rangeStart: string; rangeEnd: string; limit?: number; timeZone?: string }; value: string[] };
+  "git.parseLink": { args: { url: string }; value: GitLink | null };
+  "git.fetchGitMetadata": { args: { url: string }; value: GitMetadata | null };
   "folders.getState": { args: None; value: FoldersState };
   "folders.fetchFolders": { args: None; value: null };
   "folders.addFolder": { args: { folder: FolderInput }; value: string };
@@ -119,6 +136,7 @@ export interface Events {
   "notes.changed": ListPatch<NoteSummary>;
   "tasks.changed": ListPatch<Task>;
   "folders.changed": ListPatch<Folder>;
+  "reminders.changed": ListPatch<Reminder>;
   "tags.changed": ListPatch<Tag>;
   "sync.changed": SyncStatus;
   "sync.conflict": SyncConflict;

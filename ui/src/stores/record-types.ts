@@ -55,6 +55,64 @@ export interface Task extends StoredRecord {
   board_position?: number | null;
 }
 
+export type NotificationChannel = "browser" | "email" | "both";
+
+// A reminder of a task: no version and no soft deletion (deleting removes it).
+export interface Reminder extends StoredRecord {
+  task_id: string;
+  reminder_time: string;
+  notification_type: NotificationChannel;
+  is_sent: boolean;
+  is_dismissed: boolean;
+}
+
+// A reminder that is due now (or came due while the app was closed), with what the
+// notification shows of its task.
+export interface DueReminder {
+  reminder: Reminder;
+  task: { id: string; title: string; due_date: string | null };
+}
+
+export type RecurrenceFrequency = "daily" | "weekly" | "monthly" | "yearly";
+
+// How a task or time block repeats; `weekdays` 0 = Sunday … 6 = Saturday, ascending.
+export interface RecurrencePattern {
+  frequency: RecurrenceFrequency;
+  interval: number;
+  weekdays?: number[];
+  monthday?: number;
+  count?: number;
+  until?: string;
+}
+
+// A GitHub/GitLab issue, pull request or merge request address taken apart; `url` is the
+// address rebuilt from its checked parts (the only one ever opened).
+export interface GitLink {
+  url: string;
+  platform: "github" | "gitlab";
+  resourceType: "issue" | "pull_request" | "merge_request";
+  project: string;
+  number: number;
+}
+
+export interface GitUser { username: string; avatar_url: string }
+
+// What the link preview shows of an issue, pull request or merge request.
+export interface GitMetadata {
+  url: string;
+  platform: "github" | "gitlab";
+  resourceType: "issue" | "pull_request" | "merge_request";
+  title: string;
+  status: string;
+  state: string;
+  labels: { name: string; color?: string }[];
+  author: GitUser;
+  assignees: GitUser[];
+  createdAt: string;
+  updatedAt: string;
+  metadata: Record<string, unknown>;
+}
+
 export interface Folder extends StoredRecord {
   name: string;
   description?: string | null;
