@@ -4,6 +4,7 @@ import "../features/notes/use-note-store";
 import "../features/folders/use-folder-store";
 import "../features/tags/use-tag-store";
 import "../features/tasks/use-task-store";
+import "../features/reminders/use-reminder-store";
 import "../features/sync/use-sync-store";
 
 export { connectMirroredStores } from "./mirrored-store";
