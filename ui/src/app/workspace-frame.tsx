@@ -1,13 +1,15 @@
 // The frame of the workspace pages: it lets in only a user with a stored session (else the
 // login page, which comes back here after sign-in), loads the main stores once (after
 // `storeFetchDelayMs`), installs the keyboard layer and the page warming, and lays out the
-// header, the page, the command palette, the shortcuts dialog and the "g" hint.
+// header, the page, the command palette, the shortcuts dialog and the "g" hint; it also runs
+// the reminder check.
 import { Suspense, useEffect, useState } from "react";
 import { Outlet, useLocation, useNavigate } from "react-router";
 import { getAuthTimeouts, invoke } from "../bridge";
 import { useSessionStore } from "../features/auth/use-session-store";
 import { useFolderStore } from "../features/folders/use-folder-store";
 import { useNoteStore } from "../features/notes/use-note-store";
+import { ReminderCheck } from "../features/reminders/reminder-check";
 import { CommandPalette } from "../features/shell/command-palette";
 import { GHint } from "../features/shell/g-hint";
 import { WorkspaceHeader } from "../features/shell/header";
@@ -96,6 +98,7 @@ export function WorkspaceFrame() {
       <CommandPalette />
       <ShortcutsDialog />
       <GHint />
+      <ReminderCheck signedIn={signedIn} />
     </div>
   );
 }

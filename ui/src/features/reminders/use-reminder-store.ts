@@ -3,7 +3,7 @@
 // core's "reminders.changed" patches.
 import { applyListPatch } from "../../stores/list-patch";
 import { createMirroredStore } from "../../stores/mirrored-store";
-import type { ListPatch, NotificationChannel, Reminder } from "../../stores/record-types";
+import type { DueReminder, ListPatch, NotificationChannel, Reminder } from "../../stores/record-types";
 
 export interface RemindersState {
   reminders: Reminder[];
@@ -29,6 +29,9 @@ export interface ReminderActions {
   dismissReminder(id: string): Promise<void>;
   // The reminders neither sent nor dismissed that fall within the next `hours` (24 by default).
   getUpcomingReminders(hours?: number): Promise<Reminder[]>;
+  // The reminders to show now (unsent, undismissed, due within five minutes or past), each
+  // with its task; reminders of a missing or deleted task are left out.
+  dueReminders(): Promise<DueReminder[]>;
   syncReminders(): Promise<void>;
 }
 
@@ -48,6 +51,7 @@ const reminderStore = createMirroredStore<RemindersState, ListPatch<Reminder>, R
     deleteReminder: async (id) => { await call("reminders.deleteReminder", { id }); },
     dismissReminder: async (id) => { await call("reminders.dismissReminder", { id }); },
     getUpcomingReminders: (hours) => call("reminders.getUpcomingReminders", { hours }),
+    dueReminders: () => call("reminders.dueReminders"),
     syncReminders: async () => { await call("reminders.syncReminders"); },
   }),
 });
