@@ -45,6 +45,7 @@ CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir,
       folders(core.folders),
       tags(core.tags),
       tasks(core.tasks),
+      reminders(core.reminders),
       sync(core.sync) {
   core.events.setListener([this](const std::string& name, const json& payload) {
     recorded.push_back({name, payload});

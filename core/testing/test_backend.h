@@ -88,6 +88,7 @@ class CoreRig {
   FolderStore& folders;
   TagStore& tags;
   TaskStore& tasks;
+  ReminderStore& reminders;
   SyncService& sync;
   std::vector<RecordedEvent> recorded;
 };

@@ -22,8 +22,8 @@ json prepareForSupabase(const json& record);
 // A backend note row → a local note: `synced` true, created_at/updated_at normalised,
 // deleted_at normalised when non-empty, else null.
 json transformSupabaseNote(const json& row);
-// As for a note, plus due_date, completed_at, recurrence_end_date; recurrence_exceptions
-// defaults to []. start_time and end_time stay as sent.
+// As for a note, plus due_date, completed_at, recurrence_end_date, start_time, end_time and
+// moved_to_column_at; recurrence_exceptions defaults to [].
 json transformSupabaseTask(const json& row);
 
 // {blocks: deep copy, version: 1}; an empty list when the copy fails.

@@ -11,6 +11,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerFolderMethods(table, core.folders);
   registerTagMethods(table, core.tags);
   registerTaskMethods(table, core.tasks);
+  registerReminderMethods(table, core.reminders);
   registerSyncMethods(table, core.sync);
   registerAccountMethods(table, core.account);
   registerMaintenanceMethods(table, core.maintenance);
@@ -25,6 +26,8 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
                      "Patch of the tags and tag maps: {upsert, remove, loading, error, noteTags, "
                      "taskTags}");
   table.declareEvent("tasks.changed", "Patch of the task list: {upsert, remove, loading, error}");
+  table.declareEvent("reminders.changed",
+                     "Patch of the reminder list: {upsert, remove, loading, error}");
   table.declareEvent("sync.changed", "The synchronisation status (see sync.getState)");
   table.declareEvent("sync.conflict",
                      "A record changed elsewhere under a local edit: {id, type, entityId, "

@@ -18,6 +18,7 @@ class NoteStore;
 class SyncService;
 class TagStore;
 class TaskStore;
+class ReminderStore;
 struct CoreParts;
 
 void registerAppMethods(MethodTable& table, BackendClient& backend, std::string platform);
@@ -26,6 +27,7 @@ void registerNoteMethods(MethodTable& table, NoteStore& notes);
 void registerFolderMethods(MethodTable& table, FolderStore& folders);
 void registerTagMethods(MethodTable& table, TagStore& tags);
 void registerTaskMethods(MethodTable& table, TaskStore& tasks);
+void registerReminderMethods(MethodTable& table, ReminderStore& reminders);
 void registerSyncMethods(MethodTable& table, SyncService& sync);
 void registerAccountMethods(MethodTable& table, AccountService& account);
 void registerMaintenanceMethods(MethodTable& table, MaintenanceService& maintenance);

@@ -66,7 +66,8 @@ json transformSupabaseNote(const json& row) {
 
 json transformSupabaseTask(const json& row) {
   json task = transformSupabaseNote(row);
-  for (const char* field : {"due_date", "completed_at", "recurrence_end_date"})
+  for (const char* field : {"due_date", "completed_at", "recurrence_end_date", "start_time",
+                            "end_time", "moved_to_column_at"})
     setOptionalDate(task, task, field);
   auto exceptions = task.find("recurrence_exceptions");
   if (exceptions == task.end() || !exceptions->is_array())

@@ -30,6 +30,8 @@ PullDecision decidePull(const json* local, const json& remote,
                                                           : PullDecision::kKeep;
   }
   if (!local || pending.empty()) return PullDecision::kKeep;
+  // Without versions there is no base to compare with: the pending local change wins.
+  if (!remote.contains("version")) return PullDecision::kKeep;
   const QueueEntry& first = pending.front();
   if (first.operation != "update") return PullDecision::kKeep;
   int64_t base = recordVersion(first.data) - 1;

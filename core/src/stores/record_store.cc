@@ -31,7 +31,11 @@ RecordStore::RecordStore(StoreContext context, RecordStoreSpec spec)
     keepReplayedRow(entry, row);
   };
   policy.afterBatch = [this] { state_.publish(); };
-  policy.fromBackend = spec_.fromBackend;
+  if (spec_.versioned) {
+    policy.fromBackend = spec_.fromBackend;
+  } else {
+    policy.deletion = DeletionKind::kHard;
+  }
   ctx_.engine.registerPolicy(std::move(policy));
 }
 
@@ -241,6 +245,19 @@ asio::awaitable<Result<void>> RecordStore::softDelete(std::string id,
   co_return Result<void>{};
 }
 
+asio::awaitable<Result<void>> RecordStore::hardDelete(std::string id) {
+  std::string userId = currentUser();
+  if (userId.empty()) co_return tl::unexpected(failWith(notAuthenticated()));
+  json data = {{"id", id}};
+  std::vector<QueuedChange> entries{{spec_.entityType, id, "delete", data, userId}};
+  auto entryId = commit([&] { return ctx_.db.remove(spec_.table, json(id)); }, entries);
+  if (!entryId) co_return tl::unexpected(failWith(entryId.error()));
+  state_.remove(id);
+  state_.publish();
+  co_await sendRecord(id, *entryId, data, false);
+  co_return Result<void>{};
+}
+
 asio::awaitable<Result<json>> RecordStore::createRecord(json record,
                                                         std::vector<QueuedChange> extra,
                                                         bool wait) {
@@ -320,7 +337,11 @@ void RecordStore::keepReplayedRow(const QueueEntry& entry, const json& row) {
     ctx_.db.put(spec_.table, stored);
     return;
   }
-  if (recordVersion(**local) > recordVersion(entry.data) || isDeleted(**local)) return;
+  // A record changed again since this entry keeps its newer local state (an unversioned record
+  // is told by its change time).
+  bool changedSince = recordVersion(**local) > recordVersion(entry.data) ||
+                      textOf(**local, "updated_at") > textOf(entry.data, "updated_at");
+  if (changedSince || isDeleted(**local)) return;
   json stored = row.is_object() ? spec_.fromBackend(row) : **local;
   stored["synced"] = true;
   if (!ctx_.db.put(spec_.table, stored)) return;

@@ -20,6 +20,7 @@
 #include "stores/list_state.h"
 #include "stores/store_context.h"
 #include "stores/store_module.h"
+#include "sync/replay_policy.h"
 #include "sync/sync_queue.h"
 
 namespace quill {
@@ -35,6 +36,9 @@ struct RecordStoreSpec {
   std::function<json(const json& row)> fromBackend;       // backend row -> local record (synced)
   std::function<void(PostgrestQuery&)> narrowPull;        // filters and order of pulls, optional
   std::function<json(const json& record)> listView = {};  // what the list publishes, optional
+  // Records without a version (reminders): no conflict check before an update is sent, and a
+  // deletion removes the record here and its row on the backend.
+  bool versioned = true;
 };
 
 class RecordStore : public StoreModule {
@@ -87,6 +91,9 @@ class RecordStore : public StoreModule {
   boost::asio::awaitable<Result<void>> softDelete(std::string id,
                                                   std::vector<std::string> stampedFields,
                                                   QueuedChange audit);
+  // Removes an unversioned record locally with its "delete" entry, drops it from the list and
+  // sends the deletion when online (a deletion made offline waits in the queue).
+  boost::asio::awaitable<Result<void>> hardDelete(std::string id);
   // The same for a changed (stamped) record and its "update" entry.
   boost::asio::awaitable<Result<json>> changeRecord(json record,
                                                     std::vector<QueuedChange> extra = {},

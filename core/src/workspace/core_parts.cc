@@ -45,6 +45,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       folders(storeContext(backendConfig.platform)),
       tags(storeContext(backendConfig.platform)),
       tasks(storeContext(backendConfig.platform)),
+      reminders(storeContext(backendConfig.platform)),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
       admin(backend) {

@@ -23,6 +23,7 @@
 #include "maintenance/maintenance_service.h"
 #include "notes/note_store.h"
 #include "quill/local_db.h"
+#include "reminders/reminder_store.h"
 #include "stores/store_module.h"
 #include "sync/replay_engine.h"
 #include "sync/sync_queue.h"
@@ -46,7 +47,7 @@ struct CoreParts {
             boost::asio::any_io_executor loop, CoreOptions options = {});
 
   // Every store, in the order the manual synchronisation pulls them.
-  std::vector<StoreModule*> modules() { return {&folders, &tags, &notes, &tasks}; }
+  std::vector<StoreModule*> modules() { return {&folders, &tags, &notes, &tasks, &reminders}; }
   // The periodic work of a running core: probe the backend, then send what waits.
   boost::asio::awaitable<void> tick();
 
@@ -64,6 +65,7 @@ struct CoreParts {
   FolderStore folders;
   TagStore tags;
   TaskStore tasks;
+  ReminderStore reminders;
   AccountService account;
   MaintenanceService maintenance;
   AdminProcedures admin;
