@@ -42,6 +42,7 @@ export const workspacePages: PageEntry[] = [
     route: "/tasks", label: "Tasks", navigation: true,
     goTo: [{ label: "Go to Tasks", keywords: ["tasks", "todos", "checklist"], gKey: "t" }],
     related: ["/dashboard", "/calendar", "/kanban", "/notes"],
+    load: () => import("../tasks/page/tasks-page").then((m) => ({ default: m.TasksPage })),
   },
   {
     route: "/notes", label: "Notes", navigation: true,

@@ -1,0 +1,168 @@
+// Journey through the tasks page in a real browser, against a real backend on loopback: a task
+// created with the task form and two sub-tasks completed from their cards' status selectors,
+// which completes the parent; the status tabs, priority, sort, search and a date shortcut
+// changing the list; the details dialog with its texts, its edit and delete modes, and a link
+// with "?id=" opening a task's details.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { signUpNewAccount, useStack, withPage } from "../support/journey.mjs";
+
+const context = useStack();
+
+// Calls the core from the page as the UI does (the web edition's POST /rpc with its CSRF
+// cookie); returns the value or throws the error's message.
+async function invoke(page, method, args = {}) {
+  const reply = await page.evaluate(async ([method, args]) => {
+    const csrf = decodeURIComponent(document.cookie.split("; ").find((c) => c.startsWith("quill_csrf="))?.split("=")[1] ?? "");
+    const response = await fetch("/rpc", {
+      method: "POST", credentials: "same-origin",
+      headers: { "Content-Type": "application/json", "X-Quill-CSRF": csrf },
+      body: JSON.stringify({ method, args }),
+    });
+    return response.json();
+  }, [method, args]);
+  if (!reply.ok) throw new Error(method + ": " + reply.error?.message);
+  return reply.value;
+}
+
+function addTask(page, fields) {
+  return invoke(page, "tasks.addTask", {
+    task: { status: "todo", priority: "medium", tags: [], ai_generated: false, ai_prompts: [], ...fields },
+  });
+}
+
+// Local midnight `days` from today in the browser, as the task form stores a due day.
+function dueIn(page, days) {
+  return page.evaluate((days) => {
+    const day = new Date();
+    day.setHours(0, 0, 0, 0);
+    day.setDate(day.getDate() + days);
+    return day.toISOString();
+  }, days);
+}
+
+const cardTitles = (page) => page.getByRole("listitem").getByRole("article").evaluateAll((cards) => cards.map((card) => card.getAttribute("aria-label")));
+
+async function expectCards(page, titles) {
+  await page.waitForFunction((titles) => {
+    const shown = [...document.querySelectorAll("[role=listitem] article")].map((card) => card.getAttribute("aria-label"));
+    return JSON.stringify(shown) === JSON.stringify(titles);
+  }, titles).catch(async (error) => {
+    assert.deepEqual(await cardTitles(page), titles);
+    throw error;
+  });
+}
+
+const card = (page, title) => page.getByRole("article", { name: title, exact: true });
+
+test("completing both sub-tasks from their cards completes the parent", async (t) => withPage(t, context, "tasks-subtasks-journey", async (page, errors) => {
+  const { stack } = context;
+  await signUpNewAccount(page, stack.url, "taches");
+  await page.goto(stack.url + "/tasks");
+  await page.getByRole("heading", { name: "Mes Tâches" }).waitFor();
+  await page.getByRole("heading", { name: "Aucune tâche trouvée" }).waitFor();
+
+  await page.getByRole("button", { name: "Nouvelle tâche" }).click();
+  const create = page.getByRole("dialog", { name: "Créer une nouvelle tâche" });
+  await create.getByLabel("Titre *").fill("Déménager le bureau");
+  await create.getByRole("button", { name: "Créer la tâche" }).click();
+  await create.waitFor({ state: "hidden" });
+  await card(page, "Déménager le bureau").waitFor();
+
+  const parent = (await invoke(page, "tasks.getState")).tasks.find((task) => task.title === "Déménager le bureau");
+  await addTask(page, { title: "Vider les armoires", parent_task_id: parent.id });
+  await addTask(page, { title: "Réserver le camion", parent_task_id: parent.id });
+  await expectCards(page, ["Réserver le camion", "Vider les armoires", "Déménager le bureau"]);
+
+  await card(page, "Vider les armoires").getByLabel("Statut").selectOption({ label: "Terminé" });
+  await expectCards(page, ["Réserver le camion", "Déménager le bureau"]);
+  assert.equal(await card(page, "Déménager le bureau").getByLabel("Statut").inputValue(), "todo");
+
+  await card(page, "Réserver le camion").getByLabel("Statut").selectOption({ label: "Terminé" });
+  await expectCards(page, []);
+  await page.getByRole("heading", { name: "Aucune tâche trouvée" }).waitFor();
+
+  await page.getByRole("tab", { name: "Tous", exact: true }).click();
+  await card(page, "Déménager le bureau").waitFor();
+  assert.equal(await card(page, "Déménager le bureau").getByLabel("Statut").inputValue(), "done");
+  assert.equal((await cardTitles(page)).length, 3);
+  assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
+}));
+
+test("filters and sorts change the list; the details show the task and delete it", async (t) => withPage(t, context, "tasks-filters-journey", async (page, errors) => {
+  const { stack } = context;
+  await signUpNewAccount(page, stack.url, "filtres");
+  await page.goto(stack.url + "/tasks");
+  await page.getByRole("heading", { name: "Mes Tâches" }).waitFor();
+  const today = await dueIn(page, 0);
+  await addTask(page, { title: "Rédiger le rapport", priority: "high", due_date: today, description: "Chiffres du trimestre" });
+  const supplier = await addTask(page, {
+    title: "Appeler le FOURNISSEUR", status: "in-progress", priority: "low", due_date: await dueIn(page, 40),
+    description: "Relancer pour la facture",
+  });
+  await addTask(page, { title: "Archiver les factures", status: "done" });
+
+  // Newest change first; done tasks wait behind the "Tous" and "Terminé" tabs.
+  await expectCards(page, ["Appeler le FOURNISSEUR", "Rédiger le rapport"]);
+  await page.getByRole("tab", { name: "En cours", exact: true }).click();
+  await expectCards(page, ["Appeler le FOURNISSEUR"]);
+  await page.getByRole("tab", { name: "Terminé", exact: true }).click();
+  await expectCards(page, ["Archiver les factures"]);
+  await page.getByRole("tab", { name: "Tous", exact: true }).click();
+  await expectCards(page, ["Archiver les factures", "Appeler le FOURNISSEUR", "Rédiger le rapport"]);
+
+  await page.getByLabel("Priorité", { exact: true }).selectOption({ label: "Haute" });
+  await expectCards(page, ["Rédiger le rapport"]);
+  await page.getByLabel("Priorité", { exact: true }).selectOption({ label: "Toutes priorités" });
+  await page.getByLabel("Trier par").selectOption({ label: "Priorité" });
+  await expectCards(page, ["Rédiger le rapport", "Archiver les factures", "Appeler le FOURNISSEUR"]);
+  await page.getByLabel("Trier par").selectOption({ label: "Statut" });
+  await expectCards(page, ["Rédiger le rapport", "Appeler le FOURNISSEUR", "Archiver les factures"]);
+
+  const search = page.getByRole("searchbox", { name: "Rechercher une tâche" });
+  await search.fill("FACTURE");
+  await expectCards(page, ["Appeler le FOURNISSEUR", "Archiver les factures"]);
+  await search.fill("");
+
+  await page.getByRole("button", { name: "Aujourd'hui" }).click();
+  await expectCards(page, ["Rédiger le rapport"]);
+  await page.getByRole("button", { name: "Cette semaine" }).click();
+  await expectCards(page, ["Rédiger le rapport"]);
+  await page.getByRole("button", { name: "Effacer", exact: true }).last().click();
+  await expectCards(page, ["Rédiger le rapport", "Appeler le FOURNISSEUR", "Archiver les factures"]);
+  await search.fill("introuvable");
+  await page.getByRole("heading", { name: "Aucune tâche trouvée" }).waitFor();
+  await search.fill("");
+
+  await card(page, "Rédiger le rapport").getByRole("button", { name: "Rédiger le rapport" }).click();
+  const details = page.getByRole("dialog", { name: "Rédiger le rapport" });
+  const text = await details.innerText();
+  for (const expected of ["À faire", "Priorité Haute", "Description", "Chiffres du trimestre", "Planification", "Date d'échéance:", "Créée le", "Modifiée le"]) {
+    assert.ok(text.includes(expected), "details show " + expected + ":\n" + text);
+  }
+  assert.match(text, /Date d'échéance: \d{1,2} \p{L}+ \d{4}/u);
+  assert.ok(!text.includes("Terminée le"));
+
+  await details.getByRole("button", { name: "Modifier" }).click();
+  const edit = page.getByRole("dialog", { name: "Modifier la tâche" });
+  await edit.getByLabel("Titre *").fill("Rédiger le rapport annuel");
+  await edit.getByRole("button", { name: "Mettre à jour" }).click();
+  await page.getByText("Tâche mise à jour").waitFor();
+  const renamed = page.getByRole("dialog", { name: "Rédiger le rapport annuel" });
+  await renamed.waitFor();
+  await renamed.getByRole("button", { name: "Supprimer" }).click();
+  const confirm = page.getByRole("dialog", { name: "Supprimer la tâche" });
+  await confirm.getByText("Êtes-vous sûr de vouloir supprimer cette tâche ? Cette action est irréversible.").waitFor();
+  await confirm.getByRole("button", { name: "Supprimer" }).click();
+  await page.getByText("Tâche supprimée").waitFor();
+  await expectCards(page, ["Appeler le FOURNISSEUR", "Archiver les factures"]);
+
+  await page.goto(stack.url + "/tasks?id=" + supplier);
+  const linked = page.getByRole("dialog", { name: "Appeler le FOURNISSEUR" });
+  await linked.getByText("En cours").waitFor();
+  await linked.getByRole("button", { name: "Fermer" }).click();
+  await linked.waitFor({ state: "hidden" });
+  await page.waitForURL(/\/tasks$/);
+  await expectCards(page, ["Appeler le FOURNISSEUR"]);
+  assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
+}));

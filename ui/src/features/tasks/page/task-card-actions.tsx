@@ -1,0 +1,62 @@
+// The entries of a task card's "Actions" menu, in groups. An entry runs a command, opens a
+// dialog the card shows while it is open, or toggles a panel inside the card; a new action is
+// one entry here. Groups without entries are not shown.
+import { Bell, BellOff, FolderOpen, type LucideIcon } from "lucide-react";
+import type { ReactNode } from "react";
+import { toast } from "sonner";
+import type { Task } from "../../../stores/record-types";
+import { FolderSelectorDialog } from "../../folders/folder-selector-dialog";
+import { RemindersPanel } from "../../reminders/reminders-panel";
+
+export type CardActionGroup = "ai" | "organisation" | "collaboration" | "focus";
+
+// In menu order; a group without heading comes after a separator.
+export const cardActionGroups: { id: CardActionGroup; heading: string | null }[] = [
+  { id: "ai", heading: "IA & Productivité" },
+  { id: "organisation", heading: "Organisation" },
+  { id: "collaboration", heading: "Collaboration" },
+  { id: "focus", heading: null },
+];
+
+interface BaseAction {
+  id: string;
+  group: CardActionGroup;
+  icon: LucideIcon;
+}
+
+export interface CommandAction extends BaseAction {
+  kind: "command";
+  label: string;
+  run: (task: Task) => void | Promise<void>;
+}
+
+export interface DialogAction extends BaseAction {
+  kind: "dialog";
+  label: string;
+  // The dialog, mounted from its first opening on; `close` ends it.
+  dialog: (task: Task, open: boolean, close: () => void) => ReactNode;
+}
+
+export interface PanelAction extends BaseAction {
+  kind: "panel";
+  label: { show: string; hide: string };
+  hideIcon: LucideIcon;
+  panel: (task: Task) => ReactNode;
+}
+
+export type CardAction = CommandAction | DialogAction | PanelAction;
+
+export const cardActions: CardAction[] = [
+  {
+    id: "organise", kind: "dialog", group: "organisation", icon: FolderOpen, label: "Organiser",
+    dialog: (task, open, close) => (
+      <FolderSelectorDialog open={open} onOpenChange={(open) => !open && close()} entityId={task.id} entityType="task"
+        onComplete={() => toast.success("Dossiers mis à jour")} />
+    ),
+  },
+  {
+    id: "reminders", kind: "panel", group: "organisation", icon: Bell, hideIcon: BellOff,
+    label: { show: "Gérer rappels", hide: "Masquer rappels" },
+    panel: (task) => <RemindersPanel task={task} />,
+  },
+];
