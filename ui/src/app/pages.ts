@@ -22,6 +22,11 @@ export const publicPages: RoutedPage[] = [
   { route: "/offline", load: () => import("../features/offline/offline-page").then((m) => ({ default: m.OfflinePage })) },
 ];
 
+// Pages for a signed-in user that are shown without the workspace around them.
+export const standalonePages: RoutedPage[] = [
+  { route: "/quick-capture", load: () => import("../features/quick-capture/quick-capture-page").then((m) => ({ default: m.QuickCapturePage })) },
+];
+
 export const workspaceRoutes = builtPages();
 
 const components = new Map<PageLoader, LazyExoticComponent<ComponentType>>();

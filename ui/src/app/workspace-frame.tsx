@@ -3,7 +3,7 @@
 // `storeFetchDelayMs`), installs the keyboard layer and the page warming, and lays out the
 // header, the page, the command palette, the shortcuts dialog and the "g" hint; it also runs
 // the reminder check.
-import { Suspense, useEffect, useState } from "react";
+import { Suspense, useEffect, useState, type ReactNode } from "react";
 import { Outlet, useLocation, useNavigate } from "react-router";
 import { getAuthTimeouts, invoke } from "../bridge";
 import { useSessionStore } from "../features/auth/use-session-store";
@@ -75,6 +75,13 @@ function useDrawn(): boolean {
     return () => cancelAnimationFrame(frame);
   }, []);
   return drawn;
+}
+
+// The session gate alone, for a page shown without the workspace around it (a small window of
+// its own); `loading` shows until the session is known and the page's code is there.
+export function StandaloneFrame({ loading }: { loading: ReactNode }) {
+  const signedIn = useStoredSession();
+  return signedIn ? <Suspense fallback={loading}><Outlet /></Suspense> : loading;
 }
 
 export function WorkspaceFrame() {
