@@ -1,11 +1,12 @@
 // Journey through the tasks page in a real browser, against a real backend on loopback: a task
 // created with the task form and two sub-tasks completed from their cards' status selectors,
-// which completes the parent; the status tabs, priority, sort, search and a date shortcut
-// changing the list; the details dialog with its texts, its edit and delete modes, and a link
-// with "?id=" opening a task's details.
+// which completes the parent; the status tabs, priority, sort, search, a date shortcut and a
+// folder changing the list; a task filed in five folders from "Organiser" and its badges; the
+// reminders panel toggled; the details dialog with its texts, its edit and delete modes, and a
+// link with "?id=" opening a task's details.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { signUpNewAccount, useStack, withPage } from "../support/journey.mjs";
+import { answerCookieNotice, signUpNewAccount, useStack, withPage } from "../support/journey.mjs";
 
 const context = useStack();
 
@@ -59,6 +60,7 @@ test("completing both sub-tasks from their cards completes the parent", async (t
   const { stack } = context;
   await signUpNewAccount(page, stack.url, "taches");
   await page.goto(stack.url + "/tasks");
+  await answerCookieNotice(page, "Tout refuser");
   await page.getByRole("heading", { name: "Mes Tâches" }).waitFor();
   await page.getByRole("heading", { name: "Aucune tâche trouvée" }).waitFor();
 
@@ -93,6 +95,7 @@ test("filters and sorts change the list; the details show the task and delete it
   const { stack } = context;
   await signUpNewAccount(page, stack.url, "filtres");
   await page.goto(stack.url + "/tasks");
+  await answerCookieNotice(page, "Tout refuser");
   await page.getByRole("heading", { name: "Mes Tâches" }).waitFor();
   const today = await dueIn(page, 0);
   await addTask(page, { title: "Rédiger le rapport", priority: "high", due_date: today, description: "Chiffres du trimestre" });
@@ -133,6 +136,32 @@ test("filters and sorts change the list; the details show the task and delete it
   await search.fill("introuvable");
   await page.getByRole("heading", { name: "Aucune tâche trouvée" }).waitFor();
   await search.fill("");
+
+  // Filed in five folders: three names and "+2" above, two names and "+3" in the last row.
+  const folderNames = ["Clients", "Devis", "Factures", "Relances", "Archives"];
+  for (const name of folderNames) await invoke(page, "folders.addFolder", { folder: { name } });
+  const supplierCard = card(page, "Appeler le FOURNISSEUR");
+  const cardActions = supplierCard.getByRole("button", { name: "Actions", exact: true }).last();
+  await cardActions.click();
+  await page.getByRole("menuitem", { name: "Organiser" }).click();
+  const selector = page.getByRole("dialog", { name: "Organiser dans des dossiers" });
+  for (const name of folderNames) await selector.getByRole("checkbox", { name }).click();
+  await selector.getByRole("button", { name: "Enregistrer" }).click();
+  await page.getByText("Dossiers mis à jour").waitFor();
+  await supplierCard.getByText("+3").waitFor();
+  assert.match(await supplierCard.innerText(), /Clients\s+Devis\s+Factures\s+\+2[\s\S]*Clients\s+Devis\s+\+3/);
+  const tree = page.getByRole("navigation", { name: "Dossiers" });
+  await tree.getByRole("button", { name: "Relances", exact: true }).click();
+  await expectCards(page, ["Appeler le FOURNISSEUR"]);
+  await tree.getByRole("button", { name: /les tâches$/ }).click();
+  await expectCards(page, ["Rédiger le rapport", "Appeler le FOURNISSEUR", "Archiver les factures"]);
+
+  await cardActions.click();
+  await page.getByRole("menuitem", { name: "Gérer rappels" }).click();
+  await supplierCard.getByRole("region", { name: "Rappels" }).waitFor();
+  await cardActions.click();
+  await page.getByRole("menuitem", { name: "Masquer rappels" }).click();
+  await supplierCard.getByRole("region", { name: "Rappels" }).waitFor({ state: "detached" });
 
   await card(page, "Rédiger le rapport").getByRole("button", { name: "Rédiger le rapport" }).click();
   const details = page.getByRole("dialog", { name: "Rédiger le rapport" });
