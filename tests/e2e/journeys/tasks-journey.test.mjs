@@ -6,28 +6,12 @@
 // link with "?id=" opening a task's details.
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { answerCookieNotice, signUpNewAccount, useStack, withPage } from "../support/journey.mjs";
+import { answerCookieNotice, callCore, signUpNewAccount, useStack, withPage } from "../support/journey.mjs";
 
 const context = useStack();
 
-// Calls the core from the page as the UI does (the web edition's POST /rpc with its CSRF
-// cookie); returns the value or throws the error's message.
-async function invoke(page, method, args = {}) {
-  const reply = await page.evaluate(async ([method, args]) => {
-    const csrf = decodeURIComponent(document.cookie.split("; ").find((c) => c.startsWith("quill_csrf="))?.split("=")[1] ?? "");
-    const response = await fetch("/rpc", {
-      method: "POST", credentials: "same-origin",
-      headers: { "Content-Type": "application/json", "X-Quill-CSRF": csrf },
-      body: JSON.stringify({ method, args }),
-    });
-    return response.json();
-  }, [method, args]);
-  if (!reply.ok) throw new Error(method + ": " + reply.error?.message);
-  return reply.value;
-}
-
 function addTask(page, fields) {
-  return invoke(page, "tasks.addTask", {
+  return callCore(page, "tasks.addTask", {
     task: { status: "todo", priority: "medium", tags: [], ai_generated: false, ai_prompts: [], ...fields },
   });
 }
@@ -71,7 +55,7 @@ test("completing both sub-tasks from their cards completes the parent", async (t
   await create.waitFor({ state: "hidden" });
   await card(page, "Déménager le bureau").waitFor();
 
-  const parent = (await invoke(page, "tasks.getState")).tasks.find((task) => task.title === "Déménager le bureau");
+  const parent = (await callCore(page, "tasks.getState")).tasks.find((task) => task.title === "Déménager le bureau");
   await addTask(page, { title: "Vider les armoires", parent_task_id: parent.id });
   await addTask(page, { title: "Réserver le camion", parent_task_id: parent.id });
   await expectCards(page, ["Réserver le camion", "Vider les armoires", "Déménager le bureau"]);
@@ -139,7 +123,7 @@ test("filters and sorts change the list; the details show the task and delete it
 
   // Filed in five folders: three names and "+2" above, two names and "+3" in the last row.
   const folderNames = ["Clients", "Devis", "Factures", "Relances", "Archives"];
-  for (const name of folderNames) await invoke(page, "folders.addFolder", { folder: { name } });
+  for (const name of folderNames) await callCore(page, "folders.addFolder", { folder: { name } });
   const supplierCard = card(page, "Appeler le FOURNISSEUR");
   const cardActions = supplierCard.getByRole("button", { name: "Actions", exact: true }).last();
   await cardActions.click();

@@ -104,3 +104,19 @@ export async function runCommand(page, typed, label) {
   await palette.getByRole("option", { name: label }).click();
   await palette.waitFor({ state: "hidden" });
 }
+
+// Calls the core from the page as the UI does (the web edition's POST /rpc with its CSRF
+// cookie), for a journey's setup; returns the value or throws the error's message.
+export async function callCore(page, method, args = {}) {
+  const reply = await page.evaluate(async ([method, args]) => {
+    const csrf = decodeURIComponent(document.cookie.split("; ").find((c) => c.startsWith("quill_csrf="))?.split("=")[1] ?? "");
+    const response = await fetch("/rpc", {
+      method: "POST", credentials: "same-origin",
+      headers: { "Content-Type": "application/json", "X-Quill-CSRF": csrf },
+      body: JSON.stringify({ method, args }),
+    });
+    return response.json();
+  }, [method, args]);
+  if (!reply.ok) throw new Error(method + ": " + reply.error?.message);
+  return reply.value;
+}
