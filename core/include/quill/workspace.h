@@ -20,6 +20,11 @@ struct WorkspaceConfig {
   std::string anonKey;            // the backend's anonymous key (a JWT)
   std::string platform =
       "desktop";  // "desktop" or "web" (sent as X-Client-Info "quillmark-<platform>")
+  // Hosts of repository links and the API bases read for their previews (empty: the public
+  // services github.com / api.github.com and gitlab.com / gitlab.com/api/v4).
+  struct GitServices {
+    std::string githubHost, githubApi, gitlabHost, gitlabApi;
+  } git = {};
 };
 
 class Workspace {

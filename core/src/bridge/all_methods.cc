@@ -12,6 +12,8 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerTagMethods(table, core.tags);
   registerTaskMethods(table, core.tasks);
   registerReminderMethods(table, core.reminders);
+  registerRecurrenceMethods(table);
+  registerGitMethods(table, core.git);
   registerSyncMethods(table, core.sync);
   registerAccountMethods(table, core.account);
   registerMaintenanceMethods(table, core.maintenance);

@@ -18,6 +18,7 @@ class NoteStore;
 class SyncService;
 class TagStore;
 class TaskStore;
+class GitMetadataService;
 class ReminderStore;
 struct CoreParts;
 
@@ -28,6 +29,9 @@ void registerFolderMethods(MethodTable& table, FolderStore& folders);
 void registerTagMethods(MethodTable& table, TagStore& tags);
 void registerTaskMethods(MethodTable& table, TaskStore& tasks);
 void registerReminderMethods(MethodTable& table, ReminderStore& reminders);
+// recurrence.*: rule text <-> pattern, description, occurrences
+void registerRecurrenceMethods(MethodTable& table);
+void registerGitMethods(MethodTable& table, GitMetadataService& git);
 void registerSyncMethods(MethodTable& table, SyncService& sync);
 void registerAccountMethods(MethodTable& table, AccountService& account);
 void registerMaintenanceMethods(MethodTable& table, MaintenanceService& maintenance);

@@ -8,9 +8,6 @@
 #include "env/run_to_completion.h"
 
 namespace quill {
-
-void registerRecurrenceMethods(MethodTable& table);
-
 namespace {
 
 json call(const std::string& method, json args) {

@@ -48,7 +48,8 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       reminders(storeContext(backendConfig.platform)),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
-      admin(backend) {
+      admin(backend),
+      git(options.gitHosts, *db, transport, pool, clock) {
   engine.registerPolicy(auditReplayPolicy());
   engine.setConflictSink(&sync);
   for (auto* module : modules()) sync.addModule(*module);

@@ -24,6 +24,7 @@
 #include "notes/note_store.h"
 #include "quill/local_db.h"
 #include "reminders/reminder_store.h"
+#include "repository/git_metadata_service.h"
 #include "stores/store_module.h"
 #include "sync/replay_engine.h"
 #include "sync/sync_queue.h"
@@ -36,6 +37,8 @@ namespace quill {
 struct CoreOptions {
   // Synchronise by itself at start, after a sign-in and when the backend comes back.
   bool autoSync = true;
+  // Where the repository links of tasks point (hosts and API bases of GitHub and GitLab).
+  GitHosts gitHosts = {};
 };
 
 struct CoreParts {
@@ -69,6 +72,7 @@ struct CoreParts {
   AccountService account;
   MaintenanceService maintenance;
   AdminProcedures admin;
+  GitMetadataService git;
 
  private:
   StoreContext storeContext(const std::string& platform);

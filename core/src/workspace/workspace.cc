@@ -37,12 +37,24 @@ void logFailure(const char* what, std::exception_ptr failure) {
 
 }  // namespace
 
+CoreOptions coreOptions(const WorkspaceConfig& config) {
+  CoreOptions options;
+  auto set = [](std::string& setting, const std::string& given) {
+    if (!given.empty()) setting = given;
+  };
+  set(options.gitHosts.githubHost, config.git.githubHost);
+  set(options.gitHosts.githubApi, config.git.githubApi);
+  set(options.gitHosts.gitlabHost, config.git.gitlabHost);
+  set(options.gitHosts.gitlabApi, config.git.gitlabApi);
+  return options;
+}
+
 struct Workspace::Impl {
   explicit Impl(WorkspaceConfig cfg)
       : config(std::move(cfg)),
         transport(makeCurlTransport()),
         core(config.dataDir, BackendConfig{config.backendUrl, config.anonKey, config.platform},
-             *transport, pool, clock, io.get_executor()) {
+             *transport, pool, clock, io.get_executor(), coreOptions(config)) {
     core.events.setListener([this](const std::string& event, const json& payload) {
       forward(event, payload);
     });
