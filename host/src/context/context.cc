@@ -67,6 +67,7 @@ static void openDesktopWorkspace(HostContext& context) {
   config.backendUrl = context.backendUrl;
   config.anonKey = context.anonKey;
   config.platform = "desktop";
+  config.git = context.options.git;
   context.workspace = std::make_unique<Workspace>(config);
   context.permissions = std::make_unique<PermissionTable>(context.workspace->methodNames());
 }

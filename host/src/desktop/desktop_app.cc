@@ -1,6 +1,6 @@
 // Window and web view set-up: web context with the app:// scheme and website data under the
-// user data folder, the bridge, the navigation and download policy, console to stdout, and
-// load/crash signals to the log.
+// user data folder, the bridge, the navigation and download policy, system notifications,
+// console to stdout, and load/crash signals to the log.
 #include "desktop/desktop_app.h"
 
 #include <glib-unix.h>
@@ -12,6 +12,7 @@
 #include "desktop/bundle_scheme.h"
 #include "desktop/navigation_policy.h"
 #include "desktop/page_bridge.h"
+#include "desktop/system_notifications.h"
 #include "log/log.h"
 
 namespace quill::host {
@@ -107,6 +108,8 @@ int runDesktop(HostContext& context) {
   installNavigationPolicy(view, web);
   GtkWidget* window = makeMainWindow(view);
   setIconFromBundle(GTK_WINDOW(window), context.bundle);
+  SystemNotifications notifications(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  installSystemNotifications(web, view, GTK_WINDOW(window), notifications);
   g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
   g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
 

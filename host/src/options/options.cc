@@ -33,6 +33,14 @@ Result<void> applyOption(HostOptions& options, const std::string& name, const st
     options.dataDir = value;
   } else if (name == "--ui-pack") {
     options.uiPack = value;
+  } else if (name == "--github-host") {
+    options.git.githubHost = value;
+  } else if (name == "--github-api") {
+    options.git.githubApi = value;
+  } else if (name == "--gitlab-host") {
+    options.git.gitlabHost = value;
+  } else if (name == "--gitlab-api") {
+    options.git.gitlabApi = value;
   } else if (name == "--host" && web) {
     options.host = value;
   } else if (name == "--port" && web) {
@@ -53,6 +61,8 @@ Result<HostOptions> parseOptions(const std::vector<std::string>& args) {
   options.anonKey = env("QUILL_ANON_KEY");
   if (auto dir = env("QUILL_DATA_DIR"); !dir.empty()) options.dataDir = dir;
   if (auto pack = env("QUILL_UI_PACK"); !pack.empty()) options.uiPack = pack;
+  options.git = {env("QUILL_GITHUB_HOST"), env("QUILL_GITHUB_API"), env("QUILL_GITLAB_HOST"),
+                 env("QUILL_GITLAB_API")};
   size_t i = 0;
   if (!args.empty() && args[0] == "serve") {
     options.edition = Edition::Web;
@@ -107,6 +117,12 @@ Options:
   --host ADDR       web edition: address to listen on (default 127.0.0.1)
   --ui-pack FILE    serve the UI from this pack file instead of the built-in one
                     (QUILL_UI_PACK; for UI development: `packer FILE 1 ui/dist resources/public`)
+  --github-host NAME  host of GitHub links (QUILL_GITHUB_HOST; default github.com)
+  --github-api URL    GitHub API base for link previews (QUILL_GITHUB_API;
+                      default https://api.github.com)
+  --gitlab-host NAME  host of GitLab links (QUILL_GITLAB_HOST; default gitlab.com)
+  --gitlab-api URL    GitLab API base for link previews (QUILL_GITLAB_API;
+                      default https://gitlab.com/api/v4)
   --help            show this text
 
 The log goes to standard output and to $XDG_STATE_HOME (or ~/.local/state)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quill/error.h"
+#include "quill/workspace.h"
 
 namespace quill::host {
 
@@ -24,10 +25,12 @@ struct HostOptions {
   std::string host = "127.0.0.1";  // web edition only
   uint16_t port = 8080;            // web edition only; 0 picks a free port
   std::filesystem::path uiPack;    // a pack file to serve instead of the embedded UI (development)
+  WorkspaceConfig::GitServices git;  // repository link hosts and API bases (empty: public ones)
 };
 
 // Parses arguments (argv without the program name) with QUILL_BACKEND_URL, QUILL_ANON_KEY,
-// QUILL_DATA_DIR and QUILL_UI_PACK as defaults. Fails with code "usage" and a message naming the
+// QUILL_DATA_DIR, QUILL_UI_PACK, QUILL_GITHUB_HOST, QUILL_GITHUB_API, QUILL_GITLAB_HOST and
+// QUILL_GITLAB_API as defaults. Fails with code "usage" and a message naming the
 // bad option.
 Result<HostOptions> parseOptions(const std::vector<std::string>& args);
 

@@ -31,7 +31,7 @@ int runWebEdition(HostContext& context) {
   config.host = context.options.host;
   config.port = context.options.port;
   config.dataDir = context.options.dataDir;
-  config.backend = {context.backendUrl, context.anonKey};
+  config.backend = {context.backendUrl, context.anonKey, context.options.git};
   WebServer server(context.bundle, config);
   try {
     server.start();

@@ -76,7 +76,7 @@ std::shared_ptr<WebSession> WebSessions::find(std::string_view id) {
   std::lock_guard lock(mutex_);
   if (auto it = open_.find(id); it != open_.end()) return it->second;
   const auto folder = webDir_ / std::string(id);
-  WorkspaceConfig config{folder, backend_.url, backend_.anonKey, "web"};
+  WorkspaceConfig config{folder, backend_.url, backend_.anonKey, "web", backend_.git};
   auto session = std::make_shared<WebSession>(std::make_unique<Workspace>(config));
   open_.emplace(std::string(id), session);
   logInfo("[Web] opened a browser workspace");

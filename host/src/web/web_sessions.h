@@ -57,6 +57,7 @@ class WebSession {
 struct WebBackend {
   std::string url;
   std::string anonKey;
+  WorkspaceConfig::GitServices git = {};
 };
 
 class WebSessions {
