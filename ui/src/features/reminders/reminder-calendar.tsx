@@ -1,5 +1,6 @@
 // The one-month calendar of the reminder dialog: French names, Monday first, dark-aware
-// Tailwind look, and no day whose midnight has already passed (so never today).
+// Tailwind look, no month before this one and no day whose midnight has already passed (so
+// never today).
 import { DayPicker } from "react-day-picker";
 import { fr } from "react-day-picker/locale";
 import { isDayClosed } from "./reminder-time";
@@ -27,14 +28,16 @@ export interface ReminderCalendarProps {
 }
 
 export function ReminderCalendar({ selected, onSelect }: ReminderCalendarProps) {
+  const now = new Date();
   return (
     <DayPicker
       mode="single"
       locale={fr}
       weekStartsOn={1}
+      startMonth={now}
       selected={selected}
       onSelect={onSelect}
-      disabled={(day) => isDayClosed(day, new Date())}
+      disabled={(day) => isDayClosed(day, now)}
       classNames={look}
     />
   );
