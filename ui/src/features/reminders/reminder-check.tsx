@@ -1,11 +1,12 @@
 // ReminderCheck: mounted once by the workspace frame, it shows the reminders that come due,
-// whatever page is on screen: a first check once the reminders are loaded, then one every
-// minute, until the user is signed out or leaves the workspace. Renders nothing.
+// whatever page is on screen: a first check once the page has been drawn, then one every
+// minute, until the user is signed out or leaves the workspace. The check reads the local
+// reminders only (synchronisation brings those of other devices), so it never waits on the
+// network. Renders nothing.
 import { useEffect } from "react";
 import { useNavigate } from "react-router";
 import { getAuthTimeouts } from "../../bridge";
 import { reminderNotifier } from "./reminder-notifier";
-import { useReminderStore } from "./use-reminder-store";
 
 const checkEveryMs = 60_000;
 
@@ -24,13 +25,9 @@ export function ReminderCheck({ signedIn }: { signedIn: boolean }) {
     const check = () => void reminderNotifier.checkReminders();
     // Starts with the workspace's other stores, after the page has been drawn.
     const start = setTimeout(() => {
-      useReminderStore.getState().fetchReminders()
-        .catch((error) => console.error("[Reminders] Error loading reminders:", error))
-        .finally(() => {
-          if (!live) return;
-          check();
-          repeat = setInterval(check, checkEveryMs);
-        });
+      if (!live) return;
+      check();
+      repeat = setInterval(check, checkEveryMs);
     }, getAuthTimeouts().storeFetchDelayMs);
     return () => {
       live = false;
