@@ -3,7 +3,8 @@
 // which completes the parent; the status tabs, priority, sort, search, a date shortcut and a
 // folder changing the list; a task filed in five folders from "Organiser" and its badges; the
 // reminders panel toggled; the details dialog with its texts, its edit and delete modes, and a
-// link with "?id=" opening a task's details.
+// link with "?id=" opening a task's details; a weekly recurring task made with the recurrence
+// dialog, its French description and its next occurrences.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { answerCookieNotice, callCore, signUpNewAccount, useStack, withPage } from "../support/journey.mjs";
@@ -177,5 +178,56 @@ test("filters and sorts change the list; the details show the task and delete it
   await linked.waitFor({ state: "hidden" });
   await page.waitForURL(/\/tasks$/);
   await expectCards(page, ["Appeler le FOURNISSEUR"]);
+  assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
+}));
+
+test("a weekly recurring task shows its French description and its next occurrences", async (t) => withPage(t, context, "tasks-recurrence-journey", async (page, errors) => {
+  const { stack } = context;
+  await signUpNewAccount(page, stack.url, "recurrence");
+  await page.goto(stack.url + "/tasks");
+  await answerCookieNotice(page, "Tout refuser");
+  await page.getByRole("button", { name: "Nouvelle tâche" }).click();
+  const create = page.getByRole("dialog", { name: "Créer une nouvelle tâche" });
+  await create.getByLabel("Titre *").fill("Réunion d'équipe");
+  await create.getByRole("button", { name: "Ajouter une récurrence" }).click();
+
+  const dialog = page.getByRole("dialog", { name: "Récurrence" });
+  await dialog.getByLabel("Répéter cet événement").check();
+  const days = dialog.getByRole("group", { name: "Jours de la semaine" });
+  for (const day of ["Dim", "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam"]) {
+    const toggle = days.getByRole("button", { name: day, exact: true });
+    const wanted = day === "Lun" || day === "Mer";
+    if ((await toggle.getAttribute("aria-pressed")) !== String(wanted)) await toggle.click();
+  }
+  await dialog.getByLabel("Après un nombre d'occurrences").check();
+  await dialog.getByText("Aperçu: Hebdomadaire le Lun, Mer, 10 fois").waitFor();
+  await dialog.getByRole("button", { name: "Enregistrer" }).click();
+  await create.getByText("Hebdomadaire le Lun, Mer, 10 fois").waitFor();
+  await create.getByRole("button", { name: "Créer la tâche" }).click();
+  await create.waitFor({ state: "hidden" });
+
+  const task = (await callCore(page, "tasks.getState")).tasks.find((one) => one.title === "Réunion d'équipe");
+  assert.match(task.recurrence_rule, /^DTSTART:\d{8}T\d{6}Z\nRRULE:FREQ=WEEKLY;INTERVAL=1;BYDAY=MO,WE;COUNT=10$/);
+
+  await card(page, "Réunion d'équipe").getByRole("button", { name: "Réunion d'équipe" }).click();
+  const details = page.getByRole("dialog", { name: "Réunion d'équipe" });
+  await details.getByText("Hebdomadaire le Lun, Mer, 10 fois").waitFor();
+  const next = details.getByRole("list", { name: "Prochaines occurrences" }).getByRole("listitem");
+  await next.nth(2).waitFor();
+  // The next three Mondays and Wednesdays after today, as the page's calendar has them.
+  const expectedDays = await page.evaluate(() => {
+    const days = [];
+    const day = new Date();
+    while (days.length < 3) {
+      day.setDate(day.getDate() + 1);
+      if (day.getDay() === 1 || day.getDay() === 3) {
+        days.push(day.toLocaleDateString("fr-FR", { day: "numeric", month: "long", year: "numeric" }));
+      }
+    }
+    return days;
+  });
+  const shown = await next.allInnerTexts();
+  assert.equal(shown.length, 3);
+  shown.forEach((text, i) => assert.ok(text.startsWith(expectedDays[i] + " à "), text + " should be on " + expectedDays[i]));
   assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
 }));

@@ -10,10 +10,11 @@ export const kWaitMs = 15000;
 
 // Starts the stack and the browser before the file's tests and stops them after; returns an
 // object whose `stack` is set once started.
-export function useStack() {
+// `hostArgs()`, when given, is awaited for the web edition's extra options as the stack starts.
+export function useStack({ hostArgs } = {}) {
   const context = { stack: null, browser: null };
   before(async () => {
-    context.stack = await startStack();
+    context.stack = await startStack({ hostArgs: hostArgs ? await hostArgs() : [] });
     context.browser = await launchBrowser();
   });
   after(async () => {

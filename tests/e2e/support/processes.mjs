@@ -101,7 +101,8 @@ async function startRelay(target) {
 // anonKey, stop(), backend: {stop(), start()}, link: {cut(), restore()}}. The web edition reaches
 // the backend through a relay, so a test can stop the backend (same port and data when it starts
 // again) or only cut this device's link while other clients still reach the backend.
-export async function startStack() {
+// `hostArgs` are added to the web edition's command line.
+export async function startStack({ hostArgs = [] } = {}) {
   const dirs = [await mkdtemp(path.join(tmpdir(), "quill-e2e-server-")), await mkdtemp(path.join(tmpdir(), "quill-e2e-host-"))];
   const children = new Set();
   let relay = null;
@@ -124,7 +125,7 @@ export async function startStack() {
     const anonKey = (await readFile(path.join(dirs[0], "anon-key"), "utf8")).trim();
     relay = await startRelay(backendUrl.replace("http://", ""));
     const host = await startUntil(path.join(binDir(), "host/quill-marke"),
-      ["serve", "--port", "0", "--data-dir", dirs[1], "--backend", relay.url(), "--anon-key", anonKey],
+      ["serve", "--port", "0", "--data-dir", dirs[1], "--backend", relay.url(), "--anon-key", anonKey, ...hostArgs],
       /serving on (http:\/\/\S+)/);
     children.add(host.child);
     logs.push(host.log);

@@ -5,5 +5,5 @@ export { DateTimePicker, type DateTimePickerProps } from "./date-time-picker";
 export { RecurrenceDialog, type RecurrenceDialogProps } from "./recurrence-dialog";
 export { GitHubLinkPreview } from "./git-link-preview";
 export {
-  describeRecurrence, generateRecurrenceInstances, patternToRRule, rRuleToPattern, useRecurrenceDescription,
+  describeRecurrence, generateRecurrenceInstances, patternToRRule, rRuleToPattern, useNextOccurrences, useRecurrenceDescription,
 } from "./recurrence";

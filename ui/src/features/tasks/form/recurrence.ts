@@ -41,5 +41,22 @@ export function useRecurrenceDescription(patternOrRule: RecurrencePattern | stri
   return useAnswer(patternOrRule == null ? null : JSON.stringify(patternOrRule), describeSubject);
 }
 
+// The next `count` occurrences of a rule text from now (looking a year and a day ahead), or
+// null while they are asked for and for no rule; none when the text is not a rule.
+export function useNextOccurrences(rule: string | null | undefined, count = 3): Date[] | null {
+  const answer = useAnswer(rule ? JSON.stringify([rule, count]) : null, nextOccurrencesOf);
+  return answer && answer.map((instant) => new Date(instant));
+}
+
+const kLookAheadMs = 366 * 24 * 3600 * 1000;
+
+const nextOccurrencesOf = (subject: string) => {
+  const [rule, count] = JSON.parse(subject) as [string, number];
+  const now = new Date();
+  return generateRecurrenceInstances(rule, now, new Date(now.getTime() + kLookAheadMs), count)
+    .then((dates) => dates.map((date) => date.toISOString()))
+    .catch(() => [] as string[]);
+};
+
 const describeSubject = (subject: string) =>
   describeRecurrence(JSON.parse(subject) as RecurrencePattern | string).catch(() => kInvalidRecurrence);

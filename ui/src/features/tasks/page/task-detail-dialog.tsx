@@ -9,7 +9,7 @@ import { Button } from "../../../components/ui/button";
 import { Dialog } from "../../../components/ui/dialog";
 import type { Task } from "../../../stores/record-types";
 import { TagBadge } from "../../tags/tag-badge";
-import { GitHubLinkPreview, useRecurrenceDescription } from "../form";
+import { GitHubLinkPreview, useNextOccurrences, useRecurrenceDescription } from "../form";
 import { kInvalidRecurrence } from "../form/recurrence";
 import { useTaskStore } from "../use-task-store";
 import { DeleteTaskDialog } from "./delete-task-dialog";
@@ -93,6 +93,7 @@ function TaskDetails({ task }: { task: Task }) {
   const status = statusLook[task.status];
   const priority = priorityLook[task.priority];
   const recurrence = useRecurrenceDescription(task.recurrence_rule ?? null);
+  const nextOccurrences = useNextOccurrences(task.recurrence_rule ?? null);
   const tags = useTaskTags(task.id);
   return (
     <div className="flex flex-col gap-4">
@@ -120,6 +121,14 @@ function TaskDetails({ task }: { task: Task }) {
       {recurrence && recurrence !== kInvalidRecurrence && (
         <Section title="Récurrence">
           <p className="text-sm text-slate-700 dark:text-slate-300">{recurrence}</p>
+          {nextOccurrences && nextOccurrences.length > 0 && (
+            <div className="mt-2 text-sm text-slate-700 dark:text-slate-300">
+              <p className="font-medium">Prochaines occurrences :</p>
+              <ul aria-label="Prochaines occurrences" className="mt-1 list-disc pl-5">
+                {nextOccurrences.map((date) => <li key={date.toISOString()}>{longMoment(date.toISOString())}</li>)}
+              </ul>
+            </div>
+          )}
         </Section>
       )}
       {tags.length > 0 && (
