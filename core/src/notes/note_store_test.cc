@@ -149,6 +149,12 @@ TEST_F(NoteStoreTest, FetchBringsOtherDevicesNotesAndKeepsUnsyncedLocalOnes) {
   EXPECT_NE(std::find(ids.begin(), ids.end(), local), ids.end());
   EXPECT_EQ(rig.localNote(local)->at("synced"), false);
   EXPECT_FALSE(rig.notes.state()["loading"]);
+
+  // A later fetch reads whole rows only for what changed elsewhere, and still brings it.
+  ASSERT_TRUE(other.run(other.notes.updateNote(remote, {{"title", "Renommée"}}, true)));
+  rig.run(rig.notes.fetchNotes());
+  EXPECT_EQ(rig.localNote(remote)->at("title"), "Renommée");
+  EXPECT_EQ(rig.localNote(local)->at("synced"), false);
 }
 
 TEST_F(NoteStoreTest, AddWithAnExistingIdChangesThatNote) {

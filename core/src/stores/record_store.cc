@@ -170,13 +170,15 @@ void RecordStore::reloadLocal() {
   state_.publish();
 }
 
-asio::awaitable<bool> RecordStore::pullFromBackend() {
+asio::awaitable<bool> RecordStore::pullFromBackend() { co_return co_await pullRecords(nullptr); }
+
+asio::awaitable<bool> RecordStore::pullRecords(const std::vector<json>* local) {
   PullSpec pull{spec_.entityType, spec_.table, spec_.pullTable, spec_.fromBackend,
                 spec_.narrowPull};
   std::string userId = currentUser();
   lastPullChanged_ = false;
-  bool pulled = co_await pullTable(pull, {ctx_.db, ctx_.queue, ctx_.backend, ctx_.conflicts,
-                                          &lastPullChanged_});
+  PullContext context{ctx_.db, ctx_.queue, ctx_.backend, ctx_.conflicts, &lastPullChanged_, local};
+  bool pulled = co_await pullTable(pull, context);
   for (auto& [links, mapName] : linkTables_) {
     if (pulled) pulled = co_await links->pull(ctx_.backend, userId, &lastPullChanged_);
   }
@@ -192,7 +194,8 @@ Result<int64_t> RecordStore::commit(const std::function<Result<void>()>& localWr
 
 asio::awaitable<void> RecordStore::fetchAndMerge() {
   if (pulling_) co_return;
-  co_await loadLocal();
+  std::vector<json> local;
+  co_await loadLocal(&local);
   if (!ctx_.backend.isOnline()) co_return;
   pulling_ = true;
   struct Lowered {
@@ -200,17 +203,18 @@ asio::awaitable<void> RecordStore::fetchAndMerge() {
     ~Lowered() { flag = false; }
   } lowered{pulling_};
   // Awaited on its own line: g++ 12 miscompiles co_await inside a short-circuit condition.
-  bool pulled = co_await pullFromBackend();
+  bool pulled = co_await pullRecords(&local);
   if (pulled && lastPullChanged_) reloadLocal();
 }
 
-asio::awaitable<void> RecordStore::loadLocal() {
+asio::awaitable<void> RecordStore::loadLocal(std::vector<json>* read) {
   state_.setError(nullptr);
   auto records = ownRecords();
   if (!records) {
     failWith(records.error());
     co_return;
   }
+  if (read) *read = *records;
   if (records->empty()) {
     state_.setLoading(true);
     state_.publish();

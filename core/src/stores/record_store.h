@@ -79,7 +79,10 @@ class RecordStore : public StoreModule {
   // fetch at start): that one has just published and publishes what its pull brings.
   boost::asio::awaitable<void> fetchAndMerge();
   // Publishes the local records and link maps (`loading` while the table is empty); no network.
-  boost::asio::awaitable<void> loadLocal();
+  // The records read (soft-deleted ones included) go to `read` when given.
+  boost::asio::awaitable<void> loadLocal(std::vector<json>* read = nullptr);
+  // pullFromBackend with the account's local records when the caller has just read them.
+  boost::asio::awaitable<bool> pullRecords(const std::vector<json>* local);
   // Stores a new (stamped) record with its "create" entry and `extra` entries, publishes it and
   // sends it (see sendRecord). The record as stored, or the failure (also set as `error`).
   boost::asio::awaitable<Result<json>> createRecord(json record,

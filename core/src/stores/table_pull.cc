@@ -28,14 +28,16 @@ boost::asio::awaitable<bool> pullTable(const PullSpec& spec, PullContext context
   for (const auto& row : rows.data) {
     if (textOf(row, "user_id") == userId) remote.push_back(spec.fromBackend(row));
   }
-  auto local = context.db.allForUser(spec.localTable, userId);
+  Result<std::vector<json>> readLocal = std::vector<json>{};
+  if (!context.local) readLocal = context.db.allForUser(spec.localTable, userId);
   auto entries = context.queue.entriesOf(userId);
-  if (!local || !entries) co_return false;
+  if (!readLocal || !entries) co_return false;
+  const std::vector<json>& local = context.local ? *context.local : *readLocal;
   std::map<std::string, std::vector<QueueEntry>> pending;
   for (auto& entry : *entries) {
     if (entry.entityType == spec.entityType) pending[entry.entityId].push_back(std::move(entry));
   }
-  PullPlan plan = planPull(*local, remote, pending);
+  PullPlan plan = planPull(local, remote, pending);
   auto written = context.db.transaction([&]() -> Result<void> {
     if (auto put = context.db.bulkPut(spec.localTable, plan.put); !put) return put;
     std::vector<json> keys(plan.remove.begin(), plan.remove.end());
@@ -44,7 +46,7 @@ boost::asio::awaitable<bool> pullTable(const PullSpec& spec, PullContext context
   if (!written) co_return false;
   if (context.changed && (!plan.put.empty() || !plan.remove.empty())) *context.changed = true;
   std::map<std::string, const json*> localById;
-  for (const auto& record : *local) localById[idOf(record)] = &record;
+  for (const auto& record : local) localById[idOf(record)] = &record;
   for (const auto& row : plan.conflicts) {
     const json* mine = localById[idOf(row)];
     context.conflicts.raiseConflict(spec.entityType, idOf(row), mine ? recordVersion(*mine) : 0,

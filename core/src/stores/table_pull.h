@@ -6,6 +6,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "quill/json.h"
 
@@ -31,6 +32,8 @@ struct PullContext {
   BackendClient& backend;
   ConflictSink& conflicts;
   bool* changed = nullptr;  // set to true when a local row was written or removed
+  // The account's local records when the caller has just read them (saves a second read).
+  const std::vector<json>* local = nullptr;
 };
 
 // False when nobody is signed in or the backend could not be read; nothing local changes then.
