@@ -3,16 +3,15 @@
 // new note ("/notes?action=new" opens it at once), and the editor that replaces the list while
 // a note is open. A new note is filed in the folder chosen in the list.
 import { useEffect, useMemo, useState } from "react";
-import { FolderOpen, Plus, Search } from "lucide-react";
+import { Search } from "lucide-react";
 import { useSearchParams } from "react-router";
 import { toast } from "sonner";
-import { Button } from "../../components/ui/button";
-import { Sheet } from "../../components/ui/sheet";
 import { useVirtualGrid } from "../../lib/use-virtual-grid";
 import { useSessionStore } from "../auth/use-session-store";
 import { notesInFolder } from "../folders/folder-filing";
 import { FolderSelectorDialog } from "../folders/folder-selector-dialog";
 import { FolderTree } from "../folders/folder-tree";
+import { FolderedPage } from "../folders/foldered-page";
 import { moveNote } from "../folders/move-note";
 import { useFolderStore } from "../folders/use-folder-store";
 import { DeleteNoteDialog } from "./delete-note-dialog";
@@ -33,7 +32,6 @@ export function NotesPage() {
   const [editing, setEditing] = useState<EditorSource | null>(null);
   const [pickerOpen, setPickerOpen] = useState(() => params.get("action") === "new");
   const [chosenFolderId, setChosenFolderId] = useState<string | null>(null);
-  const [folderSheetOpen, setFolderSheetOpen] = useState(false);
   // A chosen folder that has since been deleted counts as none.
   const folderId = useFolderStore((state) => (chosenFolderId && state.getFolderById(chosenFolderId) ? chosenFolderId : null));
   const refreshTick = useSessionStore((state) => state.refreshTick);
@@ -60,31 +58,10 @@ export function NotesPage() {
   );
   return (
     <>
-      <header className="flex flex-wrap items-center justify-between gap-4">
-        <div>
-          <h1 className="text-2xl font-bold text-slate-900 dark:text-slate-100">Mes Notes</h1>
-          <p className="text-slate-600 dark:text-slate-400">Capturez vos idées et organisez votre pensée</p>
-        </div>
-        <div className="flex gap-2">
-          <Button variant="secondary" className="lg:hidden" onClick={() => setFolderSheetOpen(true)}>
-            <FolderOpen aria-hidden className="h-4 w-4" />
-            Dossiers
-          </Button>
-          <Button onClick={() => setPickerOpen(true)}>
-            <Plus aria-hidden className="h-4 w-4" />
-            Nouvelle note
-          </Button>
-        </div>
-      </header>
-      <div className="lg:grid lg:grid-cols-[15rem_minmax(0,1fr)] lg:gap-6">
-        <aside className="mt-6 hidden lg:block">{folderTree()}</aside>
-        <div>
-          <NoteList folderId={folderId} onOpen={(note) => setEditing({ note })} />
-        </div>
-      </div>
-      <Sheet open={folderSheetOpen} title="Dossiers" side="left" onClose={() => setFolderSheetOpen(false)}>
-        {folderTree(() => setFolderSheetOpen(false))}
-      </Sheet>
+      <FolderedPage title="Mes Notes" subtitle="Capturez vos idées et organisez votre pensée"
+        newLabel="Nouvelle note" onNew={() => setPickerOpen(true)} tree={folderTree}>
+        <NoteList folderId={folderId} onOpen={(note) => setEditing({ note })} />
+      </FolderedPage>
       <NoteTemplatePicker open={pickerOpen} onClose={() => setPickerOpen(false)}
         onSelect={(template) => {
           setPickerOpen(false);

@@ -3,14 +3,13 @@
 // "Nouvelle tâche" opens the task form, filing the task in the chosen folder. The filters last
 // as long as the page. "/tasks?id=<task id>" also opens that task's details over the list.
 import { useEffect, useMemo, useState } from "react";
-import { FolderOpen, Plus, Search } from "lucide-react";
+import { Search } from "lucide-react";
 import { useSearchParams } from "react-router";
-import { Button } from "../../../components/ui/button";
 import { Dialog } from "../../../components/ui/dialog";
-import { Sheet } from "../../../components/ui/sheet";
 import { Tabs } from "../../../components/ui/tabs";
 import { useSessionStore } from "../../auth/use-session-store";
 import { FolderTree } from "../../folders/folder-tree";
+import { FolderedPage } from "../../folders/foldered-page";
 import { useFolderStore } from "../../folders/use-folder-store";
 import { TaskForm } from "../form";
 import { useTaskStore } from "../use-task-store";
@@ -33,7 +32,6 @@ type PageFilters = Omit<TaskFilters, "status">;
 export function TasksPage() {
   const [filters, setFilters] = useState<PageFilters>(initialFilters);
   const [chosenFolderId, setChosenFolderId] = useState<string | null>(null);
-  const [folderSheetOpen, setFolderSheetOpen] = useState(false);
   const [creating, setCreating] = useState(false);
   // A chosen folder that has since been deleted counts as none.
   const folderId = useFolderStore((state) => (chosenFolderId && state.getFolderById(chosenFolderId) ? chosenFolderId : null));
@@ -53,34 +51,15 @@ export function TasksPage() {
   );
   return (
     <>
-      <header className="flex flex-wrap items-center justify-between gap-4">
-        <div>
-          <h1 className="text-2xl font-bold text-slate-900 dark:text-slate-100">Mes Tâches</h1>
-          <p className="text-slate-600 dark:text-slate-400">Organisez et suivez vos tâches efficacement</p>
-        </div>
-        <div className="flex gap-2">
-          <Button variant="secondary" className="lg:hidden" onClick={() => setFolderSheetOpen(true)}>
-            <FolderOpen aria-hidden className="h-4 w-4" />
-            Dossiers
-          </Button>
-          <Button onClick={() => setCreating(true)}>
-            <Plus aria-hidden className="h-4 w-4" />
-            Nouvelle tâche
-          </Button>
-        </div>
-      </header>
-      <div className="lg:grid lg:grid-cols-[15rem_minmax(0,1fr)] lg:gap-6">
-        <aside className="mt-6 hidden lg:block">{folderTree()}</aside>
+      <FolderedPage title="Mes Tâches" subtitle="Organisez et suivez vos tâches efficacement"
+        newLabel="Nouvelle tâche" onNew={() => setCreating(true)} tree={folderTree}>
         <div className="mt-6 flex flex-col gap-4">
           <SearchField value={filters.search} onChange={(search) => change({ search })} />
           <Tabs label="Statut" items={statusTabs.map(({ id, label }) => ({
             id, label, content: <TaskResults status={id} filters={pageFilters} onChange={change} />,
           }))} />
         </div>
-      </div>
-      <Sheet open={folderSheetOpen} title="Dossiers" side="left" onClose={() => setFolderSheetOpen(false)}>
-        {folderTree(() => setFolderSheetOpen(false))}
-      </Sheet>
+      </FolderedPage>
       <Dialog open={creating} onClose={() => setCreating(false)} wide title="Créer une nouvelle tâche"
         description="Ajoutez une nouvelle tâche à votre liste de choses à faire.">
         <TaskForm folderId={folderId ?? undefined} onSuccess={() => setCreating(false)} onCancel={() => setCreating(false)} />
