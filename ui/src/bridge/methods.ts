@@ -4,12 +4,16 @@
 // one entry per line in the shape `"area.method": { args: {...}; value: ... };`.
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
-  CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag,
+  Board, BoardColumn, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
 type NotesState = { notes: NoteSummary[]; loading: boolean; error: string | null };
 type TasksState = { tasks: Task[]; loading: boolean; error: string | null };
+type BoardsState = { boards: Board[]; loading: boolean; error: string | null };
+type ColumnsState = { columns: BoardColumn[]; loading: boolean; error: string | null };
+type BoardInput = { title?: string; description?: string | null; color?: string; is_default?: boolean; template_type?: BoardTemplateType | null };
+type ColumnInput = { board_id: string; title?: string; position?: number; color?: string; wip_limit?: number | null; is_done_column?: boolean };
 type RemindersState = { reminders: Reminder[]; loading: boolean; error: string | null };
 type ReminderInput = { task_id: string; reminder_time: string; notification_type: Reminder["notification_type"]; is_sent?: boolean; is_dismissed?: boolean };
 type FoldersState = { folders: Folder[]; loading: boolean; error: string | null; noteFolders: Record<string, string[]>; taskFolders: Record<string, string[]> };
@@ -72,6 +76,21 @@ export interface Methods {
   "recurrence.generateInstances": { args: { rule: string; rangeStart: string; rangeEnd: string; limit?: number; timeZone?: string }; value: string[] };
   "git.parseLink": { args: { url: string }; value: GitLink | null };
   "git.fetchGitMetadata": { args: { url: string }; value: GitMetadata | null };
+  "boards.getState": { args: None; value: BoardsState };
+  "boards.fetchBoards": { args: None; value: null };
+  "boards.createBoard": { args: { board: BoardInput }; value: Board };
+  "boards.createFromTemplate": { args: { templateType: BoardTemplateType; title?: string }; value: Board };
+  "boards.updateBoard": { args: { id: string; changes: Partial<Board> }; value: null };
+  "boards.deleteBoard": { args: { id: string }; value: null };
+  "boards.getBoardMetrics": { args: { boardId: string }; value: BoardMetrics };
+  "boards.syncBoards": { args: None; value: null };
+  "columns.getState": { args: None; value: ColumnsState };
+  "columns.fetchColumns": { args: { boardId?: string }; value: null };
+  "columns.createColumn": { args: { column: ColumnInput }; value: BoardColumn };
+  "columns.updateColumn": { args: { id: string; changes: Partial<BoardColumn> }; value: null };
+  "columns.deleteColumn": { args: { id: string }; value: null };
+  "columns.reorderColumns": { args: { boardId: string; columnIds: string[] }; value: null };
+  "columns.syncColumns": { args: None; value: null };
   "folders.getState": { args: None; value: FoldersState };
   "folders.fetchFolders": { args: None; value: null };
   "folders.addFolder": { args: { folder: FolderInput }; value: string };
@@ -136,6 +155,8 @@ export interface Events {
   "notes.changed": ListPatch<NoteSummary>;
   "tasks.changed": ListPatch<Task>;
   "folders.changed": ListPatch<Folder>;
+  "boards.changed": ListPatch<Board>;
+  "columns.changed": ListPatch<BoardColumn>;
   "reminders.changed": ListPatch<Reminder>;
   "tags.changed": ListPatch<Tag>;
   "sync.changed": SyncStatus;

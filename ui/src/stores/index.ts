@@ -5,6 +5,7 @@ import "../features/folders/use-folder-store";
 import "../features/tags/use-tag-store";
 import "../features/tasks/use-task-store";
 import "../features/reminders/use-reminder-store";
+import "../features/boards/use-board-store";
 import "../features/sync/use-sync-store";
 
 export { connectMirroredStores } from "./mirrored-store";

@@ -130,6 +130,43 @@ export interface Tag extends StoredRecord {
   usage_count: number;
 }
 
+export type BoardTemplateType = "scrum" | "kanban" | "custom";
+
+// A kanban board. Tasks are placed on it by their own board_id, column_id and board_position.
+export interface Board extends StoredRecord {
+  title: string;
+  description?: string | null;
+  color: string;
+  is_default: boolean;
+  template_type?: BoardTemplateType | null;
+}
+
+// A column of a board; `position` orders them left to right (0-based). A `wip_limit` absent or 0
+// means no limit; tasks moved into a done column become done.
+export interface BoardColumn extends StoredRecord {
+  board_id: string;
+  title: string;
+  position: number;
+  color: string;
+  wip_limit?: number | null;
+  is_done_column: boolean;
+}
+
+export interface ColumnFigure { columnId: string; columnTitle: string; color: string }
+
+// A board's flow figures, computed by the core from the local tasks. Averages are null when no
+// task can be measured.
+export interface BoardMetrics {
+  totalTasks: number;
+  completedTasks: number;
+  inProgressTasks: number;
+  avgCycleTimeHours: number | null;
+  avgLeadTimeHours: number | null;
+  throughput: number;
+  wipViolations: (ColumnFigure & { currentCount: number; wipLimit: number })[];
+  columnDistribution: (ColumnFigure & { taskCount: number })[];
+}
+
 // id of a note or task -> ids of the folders or tags it is linked to.
 export type LinkMap = Record<string, string[]>;
 
