@@ -59,6 +59,7 @@ export const workspacePages: PageEntry[] = [
     route: "/kanban", label: "Kanban", navigation: true,
     goTo: [{ label: "Go to Kanban", keywords: ["kanban", "board", "columns"], gKey: "k" }],
     related: ["/tasks", "/dashboard"],
+    load: () => import("../boards/page/boards-page").then((m) => ({ default: m.BoardsPage })),
   },
   {
     route: "/analytics", label: "Analytics", navigation: true,
