@@ -46,6 +46,8 @@ CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir,
       tags(core.tags),
       tasks(core.tasks),
       reminders(core.reminders),
+      boards(core.boards),
+      columns(core.columns),
       sync(core.sync) {
   core.events.setListener([this](const std::string& name, const json& payload) {
     recorded.push_back({name, payload});

@@ -89,6 +89,8 @@ class CoreRig {
   TagStore& tags;
   TaskStore& tasks;
   ReminderStore& reminders;
+  BoardStore& boards;
+  ColumnStore& columns;
   SyncService& sync;
   std::vector<RecordedEvent> recorded;
 };

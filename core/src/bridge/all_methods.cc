@@ -12,6 +12,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerTagMethods(table, core.tags);
   registerTaskMethods(table, core.tasks);
   registerReminderMethods(table, core.reminders);
+  registerBoardMethods(table, core.boards, core.columns);
   registerRecurrenceMethods(table);
   registerGitMethods(table, core.git);
   registerSyncMethods(table, core.sync);
@@ -28,6 +29,9 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
                      "Patch of the tags and tag maps: {upsert, remove, loading, error, noteTags, "
                      "taskTags}");
   table.declareEvent("tasks.changed", "Patch of the task list: {upsert, remove, loading, error}");
+  table.declareEvent("boards.changed", "Patch of the board list: {upsert, remove, loading, error}");
+  table.declareEvent("columns.changed",
+                     "Patch of the column list: {upsert, remove, loading, error}");
   table.declareEvent("reminders.changed",
                      "Patch of the reminder list: {upsert, remove, loading, error}");
   table.declareEvent("sync.changed", "The synchronisation status (see sync.getState)");

@@ -12,6 +12,8 @@ namespace quill {
 class AccountService;
 class AdminProcedures;
 class BackendClient;
+class BoardStore;
+class ColumnStore;
 class FolderStore;
 class MaintenanceService;
 class NoteStore;
@@ -29,6 +31,8 @@ void registerFolderMethods(MethodTable& table, FolderStore& folders);
 void registerTagMethods(MethodTable& table, TagStore& tags);
 void registerTaskMethods(MethodTable& table, TaskStore& tasks);
 void registerReminderMethods(MethodTable& table, ReminderStore& reminders);
+// boards.* and columns.*
+void registerBoardMethods(MethodTable& table, BoardStore& boards, ColumnStore& columns);
 // recurrence.*: rule text <-> pattern, description, occurrences
 void registerRecurrenceMethods(MethodTable& table);
 void registerGitMethods(MethodTable& table, GitMetadataService& git);

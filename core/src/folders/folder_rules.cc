@@ -53,12 +53,6 @@ bool wouldNestInItself(const std::vector<json>& folders, const std::string& id,
   return false;
 }
 
-json folderFromBackend(const json& row) {
-  json folder = serializeDates(row);
-  if (!folder.contains("version") || !folder["version"].is_number()) folder["version"] = 1;
-  if (!folder.contains("deleted_at")) folder["deleted_at"] = nullptr;
-  folder["synced"] = true;
-  return folder;
-}
+json folderFromBackend(const json& row) { return plainRecordFromBackend(row); }
 
 }  // namespace quill

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 
+#include "quill/records.h"
+
 namespace quill {
 namespace {
 
@@ -103,6 +105,14 @@ json stampChange(const json& local, const json& changes, const Clock& clock) {
   record["updated_at"] = clock.isoNow();
   record["version"] = recordVersion(local) + 1;
   record["synced"] = false;
+  return record;
+}
+
+json plainRecordFromBackend(const json& row) {
+  json record = serializeDates(row);
+  if (!record.contains("version") || !record["version"].is_number()) record["version"] = 1;
+  if (!record.contains("deleted_at")) record["deleted_at"] = nullptr;
+  record["synced"] = true;
   return record;
 }
 

@@ -35,6 +35,9 @@ std::string stableUuid(std::string_view space, std::string_view a, std::string_v
 // A new record: `given`, then id (kept when given), user_id, created_at = updated_at = now,
 // version 1, synced false.
 json stampNew(json given, const std::string& userId, const Clock& clock);
+// A backend row of a plain versioned record (folders, boards, columns) in the local form: dates
+// normalised (see serializeDates), version 1 when missing, deleted_at null when missing, synced.
+json plainRecordFromBackend(const json& row);
 // A changed record: `local`, then `changes` (never id, user_id or created_at), then
 // updated_at = now, version + 1, synced false.
 json stampChange(const json& local, const json& changes, const Clock& clock);

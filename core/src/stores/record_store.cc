@@ -293,6 +293,67 @@ asio::awaitable<Result<json>> RecordStore::changeRecord(json record,
   co_return co_await sendRecord(id, *entryId, record, wait);
 }
 
+asio::awaitable<Result<void>> RecordStore::changeRecords(std::vector<json> records,
+                                                         std::vector<QueuedChange> extra) {
+  if (records.empty()) co_return Result<void>{};
+  std::vector<QueuedChange> entries;
+  for (const auto& record : records) {
+    entries.push_back({spec_.entityType, idOf(record), "update", record, currentUser()});
+  }
+  entries.insert(entries.end(), extra.begin(), extra.end());
+  auto entryId = commit(
+      [&]() -> Result<void> {
+        for (const auto& record : records) {
+          if (auto put = ctx_.db.put(spec_.table, record); !put) return put;
+        }
+        return {};
+      },
+      entries);
+  if (!entryId) co_return tl::unexpected(failWith(entryId.error()));
+  for (const auto& record : records) state_.upsert(record);
+  state_.publish();
+  co_await sendAllQueued();
+  co_return Result<void>{};
+}
+
+asio::awaitable<Result<void>> RecordStore::softDeleteAll(std::vector<std::string> ids) {
+  if (ids.empty()) co_return Result<void>{};
+  std::string userId = currentUser();
+  if (userId.empty()) co_return tl::unexpected(failWith(notAuthenticated()));
+  std::string deletedAt = ctx_.clock.isoNow();
+  std::vector<QueuedChange> entries;
+  for (const auto& id : ids) {
+    entries.push_back(
+        {spec_.entityType, id, "delete", {{"id", id}, {"deleted_at", deletedAt}}, userId});
+  }
+  json changes = {{"deleted_at", deletedAt}, {"updated_at", deletedAt}, {"synced", false}};
+  auto entryId = commit(
+      [&]() -> Result<void> {
+        for (const auto& id : ids) {
+          if (auto updated = ctx_.db.update(spec_.table, id, changes); !updated) {
+            return tl::unexpected(updated.error());
+          }
+        }
+        return {};
+      },
+      entries);
+  if (!entryId) co_return tl::unexpected(failWith(entryId.error()));
+  for (const auto& id : ids) state_.remove(id);
+  state_.publish();
+  co_await sendAllQueued();
+  co_return Result<void>{};
+}
+
+asio::awaitable<void> RecordStore::replayQueued() {
+  co_await ctx_.engine.replay(ReplayScope::ofTypes(spec_.entityType));
+  reloadLocal();
+}
+
+asio::awaitable<void> RecordStore::sendAllQueued() {
+  if (!ctx_.backend.isOnline()) co_return;
+  co_await ctx_.engine.replay(ReplayScope::ofTypes(spec_.entityType));
+}
+
 asio::awaitable<Result<json>> RecordStore::sendQueued(std::string id, int64_t entryId) {
   ReplayReport report = co_await ctx_.engine.replay(ReplayScope::ofRecord(spec_.entityType, id));
   auto outcome = report.outcomes.find(entryId);

@@ -101,6 +101,17 @@ class RecordStore : public StoreModule {
   boost::asio::awaitable<Result<json>> changeRecord(json record,
                                                     std::vector<QueuedChange> extra = {},
                                                     bool wait = false);
+  // Several changed (stamped) records with one "update" entry each and `extra` entries, in one
+  // local transaction; published together, then sent when online (awaited).
+  boost::asio::awaitable<Result<void>> changeRecords(std::vector<json> records,
+                                                     std::vector<QueuedChange> extra = {});
+  // Marks several records deleted in one local transaction (deleted_at = updated_at = now) with
+  // one "delete" entry each; drops them from the list and sends when online (awaited).
+  boost::asio::awaitable<Result<void>> softDeleteAll(std::vector<std::string> ids);
+  // Replays this store's queued entries in queue order, then shows the local records again.
+  boost::asio::awaitable<void> replayQueued();
+  // Sends the queued entries of this store's records when online.
+  boost::asio::awaitable<void> sendAllQueued();
   // Sends the record's queued entries when online (see RecordStore). With `wait` the outcome of
   // entry `entryId` is returned (the stored record on success); otherwise `record` at once.
   boost::asio::awaitable<Result<json>> sendRecord(const std::string& id, int64_t entryId,

@@ -84,6 +84,22 @@ asio::awaitable<Result<void>> TaskStore::deleteTask(std::string id) {
                                 audited("delete", id, auditSnapshot(*local), nullptr));
 }
 
+asio::awaitable<Result<void>> TaskStore::clearPlacement(std::string field, std::string value,
+                                                        std::vector<std::string> cleared) {
+  std::string userId = currentUser();
+  if (userId.empty()) co_return tl::unexpected(failWith(notAuthenticated()));
+  auto placed = ctx_.db.where(kTable, field, {value});
+  if (!placed) co_return tl::unexpected(failWith(placed.error()));
+  json changes = json::object();
+  for (const auto& name : cleared) changes[name] = nullptr;
+  std::vector<json> records;
+  for (const auto& task : *placed) {
+    if (isDeleted(task) || textOf(task, "user_id") != userId) continue;
+    records.push_back(changedTaskRecord(task, changes, ctx_.clock));
+  }
+  co_return co_await changeRecords(std::move(records));
+}
+
 void TaskStore::moveTaskOptimistic(const std::string& id, const json& changes) {
   const json* shown = state_.find(id);
   if (!shown || !changes.is_object()) return;
@@ -113,9 +129,6 @@ asio::awaitable<void> TaskStore::completeParents(std::string parentId, std::set<
   co_await completeParents(textOf(completed, "parent_task_id"), std::move(seen));
 }
 
-asio::awaitable<void> TaskStore::syncTasks() {
-  co_await ctx_.engine.replay(ReplayScope::ofTypes("task"));
-  reloadLocal();
-}
+asio::awaitable<void> TaskStore::syncTasks() { co_await replayQueued(); }
 
 }  // namespace quill

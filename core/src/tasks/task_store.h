@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "stores/record_store.h"
 
@@ -35,6 +36,11 @@ class TaskStore : public RecordStore {
   boost::asio::awaitable<Result<void>> updateTask(std::string id, json changes);
   // Soft-deletes a task ("Task not found" for an unknown id); its sub-tasks stay.
   boost::asio::awaitable<Result<void>> deleteTask(std::string id);
+  // Takes the account's tasks whose `field` (board_id or column_id) is `value` off their board
+  // place: the fields in `cleared` set to null, in one local transaction (no audit entries: a
+  // board or column deletion is the user's action). Deleted tasks are left as they are.
+  boost::asio::awaitable<Result<void>> clearPlacement(std::string field, std::string value,
+                                                      std::vector<std::string> cleared);
   // Shows the changes in the published list only (a card being dragged); nothing is stored.
   void moveTaskOptimistic(const std::string& id, const json& changes);
   // Completes the parent when all its sub-tasks are done, then checks its own parent. Never

@@ -46,6 +46,8 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       tags(storeContext(backendConfig.platform)),
       tasks(storeContext(backendConfig.platform)),
       reminders(storeContext(backendConfig.platform)),
+      columns(storeContext(backendConfig.platform), tasks),
+      boards(storeContext(backendConfig.platform), columns, tasks),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
       admin(backend),

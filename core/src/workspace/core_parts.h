@@ -15,6 +15,8 @@
 #include "account/account_service.h"
 #include "backend/backend_client.h"
 #include "backend/session.h"
+#include "boards/board_store.h"
+#include "boards/column_store.h"
 #include "env/clock.h"
 #include "env/event_sink.h"
 #include "env/http_transport.h"
@@ -50,7 +52,9 @@ struct CoreParts {
             boost::asio::any_io_executor loop, CoreOptions options = {});
 
   // Every store, in the order the manual synchronisation pulls them.
-  std::vector<StoreModule*> modules() { return {&folders, &tags, &notes, &tasks, &reminders}; }
+  std::vector<StoreModule*> modules() {
+    return {&folders, &tags, &notes, &tasks, &reminders, &boards, &columns};
+  }
   // The periodic work of a running core: probe the backend, then send what waits.
   boost::asio::awaitable<void> tick();
 
@@ -69,6 +73,8 @@ struct CoreParts {
   TagStore tags;
   TaskStore tasks;
   ReminderStore reminders;
+  ColumnStore columns;
+  BoardStore boards;
   AccountService account;
   MaintenanceService maintenance;
   AdminProcedures admin;

@@ -69,7 +69,7 @@ Columns taskColumns() {
                  {"board_id", T::Text},
                  {"column_id", T::Text},
                  {"board_position", T::Integer},
-                 {"moved_to_column_at", T::Timestamp},
+                 serverKept({"moved_to_column_at", T::Timestamp}),
                  {"estimated_hours", T::Json},  // a JSON number: hours may be fractional
                  {"color", T::Text}} +
          lifecycle();

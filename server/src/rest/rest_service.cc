@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "rest/column_entry.h"
 #include "rest/prefer.h"
 #include "rest/query_parser.h"
 #include "rest/rest_writes.h"
@@ -223,6 +224,11 @@ RestResult<bool> writeRow(Transaction& tx, const Call& call, const InsertPayload
       for (const auto& name : payload.keys) {
         if (!table.column(name)->serverKept)
           changes.emplace_back(name, row[table.columnIndex(name)]);
+        if (name == "column_id") {
+          auto entered =
+              columnEntryChange(table, &existing[0], row[table.columnIndex(name)], nowMicros());
+          if (entered) changes.push_back(std::move(*entered));
+        }
       }
       auto updated = tx.update(table,
                                Predicate::all({ownRows(table, call.caller), keyEquals(table, key)}),
@@ -230,6 +236,11 @@ RestResult<bool> writeRow(Transaction& tx, const Call& call, const InsertPayload
       result.rows.insert(result.rows.end(), updated.begin(), updated.end());
       return true;
     }
+  }
+  if (keepsColumnEntry(table)) {
+    auto entered =
+        columnEntryChange(table, nullptr, row[table.columnIndex("column_id")], nowMicros());
+    if (entered) row[table.columnIndex(entered->first)] = std::move(entered->second);
   }
   try {
     tx.insert(table, row);
@@ -273,6 +284,43 @@ RestResult<Response> insert(Storage& storage, Call& call) {
                        writeRange(call, result.rows.size(), false));
 }
 
+// The column entry times a PATCH owes: for each reachable row whose column it changes, the row's
+// key and its stamp (see column_entry.h).
+std::vector<std::pair<SqlValue, Assignments>> columnEntriesOfPatch(Transaction& tx,
+                                                                   const Call& call,
+                                                                   const Assignments& changes) {
+  std::vector<std::pair<SqlValue, Assignments>> entries;
+  const TableDef& table = call.table;
+  auto column = std::find_if(changes.begin(), changes.end(),
+                             [](const auto& change) { return change.first == "column_id"; });
+  if (!keepsColumnEntry(table) || column == changes.end()) return entries;
+  const int64_t now = nowMicros();
+  auto before =
+      tx.select(table,
+                RowQuery{reachable(call, Access::Change, call.query.where), {}, std::nullopt, 0});
+  for (const auto& row : before) {
+    auto entered = columnEntryChange(table, &row, column->second, now);
+    if (entered) {
+      entries.emplace_back(row[table.columnIndex(table.primaryKey)],
+                           Assignments{std::move(*entered)});
+    }
+  }
+  return entries;
+}
+
+// Writes the stamps of columnEntriesOfPatch and shows them in the written rows.
+void stampColumnEntries(Transaction& tx, const TableDef& table,
+                        const std::vector<std::pair<SqlValue, Assignments>>& entries,
+                        std::vector<Row>& written) {
+  const size_t keyIndex = table.columnIndex(table.primaryKey);
+  for (const auto& [key, stamp] : entries) {
+    tx.update(table, keyEquals(table, key), stamp);
+    for (auto& row : written) {
+      if (row[keyIndex] == key) row[table.columnIndex(stamp[0].first)] = stamp[0].second;
+    }
+  }
+}
+
 RestResult<Response> update(Storage& storage, Call& call) {
   auto changes = buildChanges(call.table, call.request.body, call.caller);
   if (!changes) return tl::unexpected(changes.error());
@@ -280,9 +328,11 @@ RestResult<Response> update(Storage& storage, Call& call) {
   auto tx = storage.begin();
   if (!ownerChangeAllowed(*tx, call, *changes))
     return rowSecurityViolation(call.table, call.caller);
+  auto entries = columnEntriesOfPatch(*tx, call, *changes);
   std::vector<Row> rows;
   try {
     rows = tx->update(call.table, reachable(call, Access::Change, call.query.where), *changes);
+    stampColumnEntries(*tx, call.table, entries, rows);
   } catch (const StorageError& e) {
     if (e.kind != StorageError::Kind::UniqueViolation) throw;
     const auto key = std::find_if(changes->begin(), changes->end(),
