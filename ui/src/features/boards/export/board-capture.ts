@@ -1,5 +1,6 @@
 // Takes the picture of the board view: the page element "kanban-board-export" rendered at twice
-// its size on white, whole even when it is wider or taller than the window. The board scrolls
+// its size on white (on the page's own background in the dark theme, whose text is light),
+// whole even when it is wider or taller than the window. The board scrolls
 // inside itself (the row of columns sideways, each column down), so the picture is taken of a
 // copy laid out off screen at the element's width, in which every scrolled area shows all it
 // holds; the copy is removed afterwards.
@@ -18,10 +19,15 @@ export async function captureBoard(): Promise<HTMLCanvasElement> {
   document.body.appendChild(stage);
   try {
     const { width, height } = fullSize(copy);
-    return await toCanvas(copy, { pixelRatio: 2, backgroundColor: "#ffffff", width, height });
+    return await toCanvas(copy, { pixelRatio: 2, backgroundColor: pictureBackground(), width, height });
   } finally {
     stage.remove();
   }
+}
+
+function pictureBackground(): string {
+  if (!document.documentElement.classList.contains("dark")) return "#ffffff";
+  return getComputedStyle(document.body).backgroundColor || "#020617";
 }
 
 // A copy of the element in which each area that scrolls on the page no longer clips nor limits
@@ -31,6 +37,8 @@ function unfoldedCopy(element: HTMLElement): HTMLElement {
   copy.removeAttribute("id");
   const originals = [element, ...element.querySelectorAll<HTMLElement>("*")];
   const copies = [copy, ...copy.querySelectorAll<HTMLElement>("*")];
+  // Off screen, cards drawn only when visible would be left empty.
+  for (const inner of copies) inner.style.contentVisibility = "visible";
   originals.forEach((original, index) => {
     const scrolls = original.scrollWidth > original.clientWidth || original.scrollHeight > original.clientHeight;
     if (!scrolls || !copies[index]?.style) return;
@@ -42,13 +50,16 @@ function unfoldedCopy(element: HTMLElement): HTMLElement {
   return copy;
 }
 
-// The size of the element with everything that overflows it, in CSS pixels.
+// The size of the element with everything that overflows it, in CSS pixels. Elements placed
+// against the window (the drag layer's screen-reader texts) are not part of the board.
 function fullSize(element: HTMLElement): { width: number; height: number } {
   const box = element.getBoundingClientRect();
   let right = box.left + element.scrollWidth;
   let bottom = box.top + element.scrollHeight;
   for (const inner of element.querySelectorAll("*")) {
+    if (getComputedStyle(inner).position === "fixed") continue;
     const rect = inner.getBoundingClientRect();
+    if (rect.width === 0 && rect.height === 0) continue;
     right = Math.max(right, rect.right);
     bottom = Math.max(bottom, rect.bottom);
   }

@@ -6,7 +6,7 @@
 // Speed: the per-column lists are computed from the store's task list, cards are memoised and
 // take only their task record and stable callbacks, so a change to one task draws that card
 // again and not the others.
-import { DndContext, DragOverlay } from "@dnd-kit/core";
+import { DndContext, DragOverlay, MeasuringStrategy } from "@dnd-kit/core";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { toast } from "sonner";
 import { Dialog } from "../../../components/ui/dialog";
@@ -25,6 +25,10 @@ import { KanbanColumn, type ColumnActions } from "./kanban-column";
 import { KanbanFilterBar } from "./kanban-filter-bar";
 import { filterKanbanTasks, isOverdue, noKanbanFilters, tagWordsOf } from "./kanban-filters";
 import { announcements, collisionDetection, screenReaderInstructions, useKanbanDrag } from "./use-kanban-drag";
+
+// Columns and cards are measured again as each drag starts: the row may have scrolled sideways
+// since the last drag, and rects kept from then would put a keyboard move in the wrong column.
+const droppableMeasuring = { droppable: { strategy: MeasuringStrategy.BeforeDragging } };
 
 const accessibility = { announcements, screenReaderInstructions };
 const noCards = { tasks: [], cardIds: [] };
@@ -83,7 +87,7 @@ export function KanbanBoard({ boardId }: { boardId: string }) {
   return (
     <div className="flex flex-col gap-4">
       <KanbanFilterBar filters={filters} tagWords={tagWords} onChange={setFilters} />
-      <DndContext sensors={drag.sensors} collisionDetection={collisionDetection} accessibility={accessibility}
+      <DndContext sensors={drag.sensors} collisionDetection={collisionDetection} accessibility={accessibility} measuring={droppableMeasuring}
         onDragStart={drag.onDragStart} onDragOver={drag.onDragOver} onDragEnd={drag.onDragEnd} onDragCancel={drag.onDragCancel}>
         <div className="flex items-start gap-4 overflow-x-auto pb-4">
           {columns.map((column) => {

@@ -32,13 +32,14 @@ const kanbanKeyboardCoordinates: KeyboardCoordinateGetter = (event, args) => {
   const right = event.code === "ArrowRight";
   if (!right && event.code !== "ArrowLeft") return sortableKeyboardCoordinates(event, args);
   event.preventDefault();
-  const { collisionRect, droppableRects, droppableContainers } = args.context;
+  const { collisionRect, droppableContainers } = args.context;
   if (!collisionRect) return undefined;
-  // A column lying a few pixels beside the card is the card's own.
+  // A column lying a few pixels beside the card is the card's own. Columns are measured now:
+  // the row may have scrolled sideways since the drag started.
   const margin = 10;
   const sideways = droppableContainers.getEnabled()
     .filter((container) => (container.data.current as Target | undefined)?.kind === "column")
-    .flatMap((container) => droppableRects.get(container.id) ?? [])
+    .flatMap((container) => container.node.current?.getBoundingClientRect() ?? [])
     .filter((rect) => (right ? rect.left > collisionRect.left + margin : rect.left < collisionRect.left - margin))
     .sort((a, b) => (right ? a.left - b.left : b.left - a.left));
   return sideways[0] ? { x: sideways[0].left, y: sideways[0].top } : undefined;
