@@ -25,6 +25,8 @@ export async function signInElsewhere(backendUrl, anonKey, email, password) {
     notes: () => rest("GET", "notes?select=*&order=created_at.asc"),
     // Stores rows in `notes` in one request (a device that synchronises many notes at once).
     addNotes: (rows) => rest("POST", "notes", rows),
+    // The same for any of the account's tables ("tasks", "boards", ...).
+    addRows: (table, rows) => rest("POST", table, rows),
     // Edits a note as a device would: a new title, the version raised, the time now.
     editNote: async (note, title) =>
       (await rest("PATCH", "notes?id=eq." + note.id, {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { BoardColumn, Task } from "../../../stores/record-types";
-import { dragOverChanges, planCardDrop, planColumnDrop } from "./drop-plan";
+import { dragOverChanges, kPositionStep, planCardDrop, planColumnDrop } from "./drop-plan";
 
 const column = (id: string, title: string, extra: Partial<BoardColumn> = {}): BoardColumn =>
   ({ id, board_id: "b", title, position: 0, color: "#3b82f6", is_done_column: false, ...extra });
@@ -15,33 +15,39 @@ const done = column("done", "Done", { is_done_column: true });
 const five = ["c", "a", "e", "b", "d"].map((id) => task(id, { column_id: "todo", board_position: "abcde".indexOf(id) }));
 
 describe("card drop on a card", () => {
-  it.each<[string, string, string[], [string, Partial<Task>][]]>([
-    ["the last card onto the third", "e", ["a", "b", "e", "c", "d"],
-      [["e", { column_id: "todo", status: "todo", board_position: 2 }], ["c", { board_position: 3 }], ["d", { board_position: 4 }]]],
-    ["the first card onto the third", "a", ["b", "c", "a", "d", "e"],
-      [["b", { board_position: 0 }], ["c", { board_position: 1 }], ["a", { column_id: "todo", status: "todo", board_position: 2 }]]],
-    ["the third card onto itself still writes the dragged one", "c", ["a", "b", "c", "d", "e"],
-      [["c", { column_id: "todo", status: "todo", board_position: 2 }]]],
-  ])("%s gives positions 0–4 and writes only what changed", (_, dragged, order, writes) => {
-    const planned = planCardDrop(five, dragged, "c", todo);
-    expect(planned.map((w) => [w.id, w.changes])).toEqual(writes);
-    const positions = new Map(five.map((t) => [t.id, t.board_position]));
-    for (const w of planned) positions.set(w.id, w.changes.board_position);
-    expect([...positions].sort((x, y) => Number(x[1]) - Number(y[1])).map(([id]) => id)).toEqual(order);
+  // Applies the writes and lists the column's tasks in their new order.
+  function orderAfter(tasks: Task[], planned: ReturnType<typeof planCardDrop>): string[] {
+    const positions = new Map(tasks.map((t) => [t.id, t.board_position ?? 0]));
+    for (const w of planned) positions.set(w.id, w.changes.board_position ?? 0);
+    return [...positions].sort((x, y) => x[1] - y[1]).map(([id]) => id);
+  }
+  const spaced = five.map((t) => ({ ...t, board_position: (t.board_position ?? 0) * kPositionStep }));
+
+  it.each<[string, Task[], string, string[], number]>([
+    ["the last card onto the third, with room between: one write", spaced, "e", ["a", "b", "e", "c", "d"], 1],
+    ["the first card onto the third, with room: one write", spaced, "a", ["b", "c", "a", "d", "e"], 1],
+    ["the third card onto itself: the dragged one only", five, "c", ["a", "b", "c", "d", "e"], 1],
+    ["adjacent positions leave no room: the column is renumbered", five, "e", ["a", "b", "e", "c", "d"], 4],
+  ])("%s", (_, tasks, dragged, order, writes) => {
+    const planned = planCardDrop(tasks, dragged, "c", todo);
+    expect(orderAfter(tasks, planned)).toEqual(order);
+    expect(planned.length).toBe(writes);
+    expect(planned.find((w) => w.id === dragged)?.changes).toMatchObject({ column_id: "todo", status: "todo" });
   });
 
-  it("a card from another column lands at the target's index with the column's status", () => {
-    const board = [...five.slice(0, 3), task("p", { column_id: "progress", status: "in-progress", board_position: 0 })];
-    // To Do holds a (0), c (2), e (4): p goes before c, at index 1; c keeps 2, e moves to 3.
+  it("a card from another column lands before the target with the column's status, written alone", () => {
+    const board = [...spaced.slice(0, 3), task("p", { column_id: "progress", status: "in-progress", board_position: 0 })];
+    // To Do holds a (0), c (2048), e (4096): p goes between a and c.
     expect(planCardDrop(board, "p", "c", todo).map((w) => [w.id, w.changes])).toEqual([
-      ["p", { column_id: "todo", status: "todo", board_position: 1 }],
-      ["e", { board_position: 3 }],
+      ["p", { column_id: "todo", status: "todo", board_position: 1024 }],
     ]);
   });
 
-  it("a task without a position is written even at index 0; a missing dragged task writes nothing", () => {
-    const board = [task("x", { column_id: "todo" }), task("y", { column_id: "todo", board_position: 1 })];
-    expect(planCardDrop(board, "y", "y", todo).map((w) => w.id)).toEqual(["x", "y"]);
+  it("onto the first card goes above it; tasks without a position count as 0 and are renumbered when tied", () => {
+    expect(planCardDrop(spaced, "d", "a", todo)).toEqual([{ id: "d", changes: { column_id: "todo", status: "todo", board_position: -1 } }]);
+    const board = [task("x", { column_id: "todo" }), task("y", { column_id: "todo" }), task("z", { column_id: "progress" })];
+    const planned = planCardDrop(board, "z", "y", todo);
+    expect(orderAfter(board.slice(0, 2), planned)).toEqual(["x", "z", "y"]);
     expect(planCardDrop(board, "gone", "x", todo)).toEqual([]);
   });
 });
@@ -52,7 +58,12 @@ describe("card drop on a column and drag over", () => {
     ["an in-progress task into Review is todo again", review, { column_id: "review", status: "todo", board_position: 0 }],
     ["into In Progress", progress, { column_id: "progress", status: "in-progress", board_position: 0 }],
   ])("%s", (_, target, changes) => {
-    expect(planColumnDrop("t", target)).toEqual({ id: "t", changes });
+    expect(planColumnDrop([], "t", target)).toEqual({ id: "t", changes });
+  });
+
+  it("a column holding cards puts the dropped one above its first", () => {
+    expect(planColumnDrop(five, "t", todo).changes.board_position).toBe(-1);
+    expect(planColumnDrop(five, "a", todo).changes.board_position).toBe(0);
   });
 
   it("shows the task over another column at the top, over a card at that card's position, and nothing in its own column", () => {

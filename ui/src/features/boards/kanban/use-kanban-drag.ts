@@ -138,7 +138,7 @@ export function useKanbanDrag(board: Pick<Board, "id" | "is_default">, columns: 
     if (target.kind === "card") {
       void saveDrop(planCardDrop(boardTasks(useTaskStore.getState().tasks, board), taskId, target.taskId, column), null);
     } else {
-      void saveDrop([planColumnDrop(taskId, column)], column);
+      void saveDrop([planColumnDrop(boardTasks(useTaskStore.getState().tasks, board), taskId, column)], column);
     }
   };
 
