@@ -213,5 +213,17 @@ TEST_F(BoardStoreTest, TheBackendTellsWhenATaskEnteredItsColumnSoCycleTimeIsMeas
   EXPECT_TRUE(metrics->avgCycleTimeHours) << "entry (server clock) and completion both known";
 }
 
+TEST_F(BoardStoreTest, ARenumberedColumnIsOneLocalWriteWithAnEntryPerTask) {
+  setOffline(true);
+  std::string first = addTask({{"title", "Un"}, {"board_position", 0}});
+  std::string second = addTask({{"title", "Deux"}, {"board_position", 1}});
+  size_t before = rig.queued("task").size();
+  json positions = {{first, 1024}, {second, 2048}, {"unknown", 3}, {"bad", "x"}};
+  ASSERT_TRUE(rig.run(rig.tasks.setBoardPositions(positions)));
+  EXPECT_EQ(local("tasks", first)["board_position"], 1024);
+  EXPECT_EQ(local("tasks", second)["board_position"], 2048);
+  EXPECT_EQ(rig.queued("task").size(), before + 2);
+}
+
 }  // namespace
 }  // namespace quill

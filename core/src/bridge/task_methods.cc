@@ -34,6 +34,12 @@ void registerTaskMethods(MethodTable& table, TaskStore& tasks) {
                if (!deleted) co_return tl::unexpected(deleted.error());
                co_return json();
              });
+  table.bind("tasks.setBoardPositions",
+             "Gives several tasks new board positions {id: position} in one local write",
+             {arg("positions", ArgType::kObject)},
+             [&tasks](Args a) -> asio::awaitable<Result<json>> {
+               co_return valueOf(co_await tasks.setBoardPositions(a.value("positions")));
+             });
   table.bind("tasks.moveTaskOptimistic", "Shows changes of a task in the list only",
              {arg("id", ArgType::kString), arg("changes", ArgType::kObject)},
              [&tasks](Args a) -> asio::awaitable<Result<json>> {

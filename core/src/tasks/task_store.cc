@@ -100,6 +100,19 @@ asio::awaitable<Result<void>> TaskStore::clearPlacement(std::string field, std::
   co_return co_await changeRecords(std::move(records));
 }
 
+asio::awaitable<Result<void>> TaskStore::setBoardPositions(json positions) {
+  if (currentUser().empty()) co_return tl::unexpected(failWith(notAuthenticated()));
+  std::vector<json> records;
+  for (const auto& [id, position] : positions.items()) {
+    if (!position.is_number_integer()) continue;
+    auto local = requireRecord(id);
+    if (!local) continue;
+    json changes = {{"board_position", position}};
+    records.push_back(changedTaskRecord(*local, changes, ctx_.clock));
+  }
+  co_return co_await changeRecords(std::move(records));
+}
+
 void TaskStore::moveTaskOptimistic(const std::string& id, const json& changes) {
   const json* shown = state_.find(id);
   if (!shown || !changes.is_object()) return;

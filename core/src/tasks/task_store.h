@@ -41,6 +41,9 @@ class TaskStore : public RecordStore {
   // board or column deletion is the user's action). Deleted tasks are left as they are.
   boost::asio::awaitable<Result<void>> clearPlacement(std::string field, std::string value,
                                                       std::vector<std::string> cleared);
+  // Gives several tasks new board positions ({id: position}) in one local transaction (a column
+  // renumbered by a drop); ids of unknown or deleted tasks and non-integer positions are skipped.
+  boost::asio::awaitable<Result<void>> setBoardPositions(json positions);
   // Shows the changes in the published list only (a card being dragged); nothing is stored.
   void moveTaskOptimistic(const std::string& id, const json& changes);
   // Completes the parent when all its sub-tasks are done, then checks its own parent. Never

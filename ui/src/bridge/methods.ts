@@ -58,6 +58,7 @@ export interface Methods {
   "tasks.addTask": { args: { task: Partial<Task>; folderId?: string }; value: string };
   "tasks.updateTask": { args: { id: string; changes: Partial<Task> }; value: null };
   "tasks.deleteTask": { args: { id: string }; value: null };
+  "tasks.setBoardPositions": { args: { positions: Record<string, number> }; value: null };
   "tasks.moveTaskOptimistic": { args: { id: string; changes: Partial<Task> }; value: null };
   "tasks.checkAndCompleteParentTask": { args: { parentId: string }; value: null };
   "tasks.syncTasks": { args: None; value: null };

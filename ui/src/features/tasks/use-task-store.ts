@@ -17,6 +17,8 @@ export interface TaskActions {
   addTask(task: Partial<Task>, folderId?: string | null): Promise<string>;
   updateTask(id: string, changes: Partial<Task>): Promise<void>;
   deleteTask(id: string): Promise<void>;
+  // New board positions {id: position} for several tasks in one write (a renumbered column).
+  setBoardPositions(positions: Record<string, number>): Promise<void>;
   // Shows the changes in the list only (a card being dragged); nothing is stored.
   moveTaskOptimistic(id: string, changes: Partial<Task>): Promise<void>;
   checkAndCompleteParentTask(parentId: string): Promise<void>;
@@ -37,6 +39,7 @@ const taskStore = createMirroredStore<TasksState, ListPatch<Task>, TaskActions>(
     addTask: (task, folderId) => call("tasks.addTask", { task, folderId: folderId ?? undefined }),
     updateTask: async (id, changes) => { await call("tasks.updateTask", { id, changes }); },
     deleteTask: async (id) => { await call("tasks.deleteTask", { id }); },
+    setBoardPositions: async (positions) => { await call("tasks.setBoardPositions", { positions }); },
     moveTaskOptimistic: async (id, changes) => { await call("tasks.moveTaskOptimistic", { id, changes }); },
     checkAndCompleteParentTask: async (parentId) => { await call("tasks.checkAndCompleteParentTask", { parentId }); },
     syncTasks: async () => { await call("tasks.syncTasks"); },

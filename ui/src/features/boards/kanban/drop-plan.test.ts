@@ -32,6 +32,7 @@ describe("card drop on a card", () => {
     const planned = planCardDrop(tasks, dragged, "c", todo);
     expect(orderAfter(tasks, planned)).toEqual(order);
     expect(planned.length).toBe(writes);
+    expect(planned[0].id).toBe(dragged);
     expect(planned.find((w) => w.id === dragged)?.changes).toMatchObject({ column_id: "todo", status: "todo" });
   });
 

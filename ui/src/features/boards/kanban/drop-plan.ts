@@ -44,9 +44,9 @@ function positionBetween(before: Task | undefined, after: Task | undefined): num
 }
 
 // Dropped on a card: the board tasks of the target's column in position order, with the dragged
-// task moved to the target's index. The dragged task is written with its column, status and a
-// position between its new neighbours; when they leave no room, the column is renumbered
-// (kPositionStep apart) and each task whose position changes is written too.
+// task moved to the target's index. The dragged task is written (first) with its column, status
+// and a position between its new neighbours; when they leave no room, the column is renumbered
+// (kPositionStep apart) and each other task whose position changes is written after it.
 export function planCardDrop(boardTasks: readonly Task[], draggedId: string, targetTaskId: string, column: BoardColumn): TaskWrite[] {
   const dragged = boardTasks.find((task) => task.id === draggedId);
   if (!dragged) return [];
@@ -57,11 +57,11 @@ export function planCardDrop(boardTasks: readonly Task[], draggedId: string, tar
   const between = positionBetween(others[index - 1], others[index]);
   if (between !== null) return [{ id: draggedId, changes: placedIn(column, between) }];
   const ordered = [...others.slice(0, index), dragged, ...others.slice(index)];
-  return ordered.flatMap((task, order): TaskWrite[] => {
+  const renumbered = ordered.flatMap((task, order): TaskWrite[] => {
     const position = order * kPositionStep;
-    if (task.id === draggedId) return [{ id: task.id, changes: placedIn(column, position) }];
-    return task.board_position === position ? [] : [{ id: task.id, changes: { board_position: position } }];
+    return task.id === draggedId || task.board_position === position ? [] : [{ id: task.id, changes: { board_position: position } }];
   });
+  return [{ id: draggedId, changes: placedIn(column, index * kPositionStep) }, ...renumbered];
 }
 
 // Dropped on a column's empty space: the task goes to the top of the column.

@@ -83,7 +83,12 @@ export const announcements: Announcements = {
 // the task went.
 async function saveDrop(writes: TaskWrite[], droppedOnColumn: BoardColumn | null): Promise<void> {
   try {
-    for (const write of writes) await useTaskStore.getState().updateTask(write.id, write.changes);
+    // The dragged task first (its status rules apply), then the renumbered others in one write.
+    const [dragged, ...renumbered] = writes;
+    if (dragged) await useTaskStore.getState().updateTask(dragged.id, dragged.changes);
+    if (renumbered.length) {
+      await useTaskStore.getState().setBoardPositions(Object.fromEntries(renumbered.map((write) => [write.id, write.changes.board_position ?? 0])));
+    }
     if (droppedOnColumn) toast.success("Tâche déplacée", { description: "Déplacée vers \"" + droppedOnColumn.title + "\"" });
   } catch (error) {
     console.error("[Boards] Error moving a task:", error);
