@@ -33,6 +33,8 @@ json newTaskRecord(const json& given, const std::string& userId, const Clock& cl
     if (!record[list].is_array()) record[list] = json::array();
   }
   if (!record["ai_generated"].is_boolean()) record["ai_generated"] = false;
+  // A task made done from the start became done now.
+  if (isDone(record) && !hasValue(record, "completed_at")) record["completed_at"] = clock.isoNow();
   return record;
 }
 

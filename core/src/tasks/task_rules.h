@@ -19,7 +19,8 @@ inline constexpr const char* kTaskDone = "done";
 // Fails "Task title is required" when the given title is missing, not text or blank.
 Result<void> checkTaskTitle(const json& given);
 // A new task: the given fields stamped as new (see stampNew); `tags` and `ai_prompts` are
-// lists (empty when not given), `ai_generated` false when not given.
+// lists (empty when not given), `ai_generated` false when not given; a task given as done
+// without a completion time gets now.
 json newTaskRecord(const json& given, const std::string& userId, const Clock& clock);
 // A changed task: the local task with the changes stamped (see stampChange); when the changes
 // set the status to "done" and the task has no completion time, it gets now.

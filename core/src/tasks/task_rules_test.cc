@@ -35,6 +35,14 @@ TEST(TaskRulesTest, NewTasksGetTheirListsAndStamps) {
   EXPECT_EQ(created["ai_prompts"], json::array());
   EXPECT_EQ(created["ai_generated"], false);
   EXPECT_EQ(created["created_at"], clock.isoNow());
+  EXPECT_TRUE(created["completed_at"].is_null());
+
+  json done = newTaskRecord({{"title", "Déjà fait"}, {"status", "done"}}, "u1", clock);
+  EXPECT_EQ(done["completed_at"], clock.isoNow()) << "a task made done from the start";
+  json dated = newTaskRecord(
+      {{"title", "Importée"}, {"status", "done"}, {"completed_at", "2026-01-01T00:00:00.000Z"}},
+      "u1", clock);
+  EXPECT_EQ(dated["completed_at"], "2026-01-01T00:00:00.000Z");
 }
 
 TEST(TaskRulesTest, CompletionTimeIsSetOnceAndNeverCleared) {
