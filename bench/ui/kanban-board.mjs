@@ -41,8 +41,13 @@ function taskRows(count, userId, boardId, columns) {
   });
 }
 
-const cardsShown = (page, count) => page.waitForFunction((n) => document.querySelectorAll('[aria-label^="Déplacer "]').length === n,
-  count, { polling: 100, timeout: 180000 });
+// Every card is on the board once the columns' counts add up to them and cards are drawn; a long
+// column draws only the cards near its visible part, so the cards drawn are not counted.
+const cardsShown = (page, count) => page.waitForFunction((n) => {
+  const counts = [...document.querySelectorAll("section[aria-label] > header")]
+    .map((header) => Number(/(\d+)(?: \/ \d+)?$/.exec(header.textContent.trim())?.[1] ?? 0));
+  return counts.reduce((sum, c) => sum + c, 0) === n && document.querySelectorAll('[aria-label^="Déplacer "]').length > 0;
+}, count, { polling: 100, timeout: 180000 });
 
 async function timeToAllCards(page, url, count) {
   const started = Date.now();
@@ -51,9 +56,19 @@ async function timeToAllCards(page, url, count) {
   return Date.now() - started;
 }
 
-// Waits for the drag layer to tell screen readers one of `texts`.
-const announced = (page, ...texts) => page.waitForFunction((texts) => [...document.querySelectorAll("[aria-live]")]
-  .some((region) => texts.some((text) => region.textContent.includes(text))), texts, { polling: "raf", timeout: 60000 });
+// Keeps every text the drag layer tells screen readers: each replaces the last, sometimes within
+// a frame (a card shown in the next column at once lies under the dragged one), too soon to be
+// read from the page.
+function keepAnnouncements() {
+  window.__announced = [];
+  new MutationObserver(() => {
+    for (const region of document.querySelectorAll("[aria-live]")) if (region.textContent) window.__announced.push(region.textContent);
+  }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+// Waits for the drag layer to have told screen readers one of `texts`.
+const announced = (page, ...texts) => page.waitForFunction((texts) => window.__announced
+  .some((said) => texts.some((text) => said.includes(text))), texts, { polling: "raf", timeout: 60000 });
 
 const stack = await startStack();
 const browser = await launchBrowser();
@@ -63,6 +78,7 @@ try {
     const page = await browser.newPage({ viewport: { width: 1600, height: 900 } });
     page.setDefaultTimeout(180000);
     await page.addInitScript(countEventBytes);
+    await page.addInitScript(keepAnnouncements);
     const account = await signUpNewAccount(page, stack.url, "kanban" + count);
     await page.goto(stack.url + "/kanban");
     await answerCookieNotice(page, "Tout refuser");

@@ -5,7 +5,8 @@
 //
 // Speed: the per-column lists are computed from the store's task list, cards are memoised and
 // take only their task record and stable callbacks, so a change to one task draws that card
-// again and not the others.
+// again and not the others. A long column draws only the cards near its visible part
+// (use-card-window.ts): a drag draws every card on the page again as it starts and ends.
 import { DndContext, DragOverlay, MeasuringStrategy } from "@dnd-kit/core";
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { toast } from "sonner";
@@ -94,7 +95,7 @@ export function KanbanBoard({ boardId }: { boardId: string }) {
             const columnCards = cards.get(column.id) ?? noCards;
             return (
               <KanbanColumn key={column.id} column={column} tasks={columnCards.tasks} cardIds={columnCards.cardIds}
-                holdsTasks={holding.has(column.id)} highlighted={drag.overColumnId === column.id} overdueIds={overdueIds}
+                holdsTasks={holding.has(column.id)} highlighted={drag.overColumnId === column.id} draggedCardId={drag.draggedCardId} overdueIds={overdueIds}
                 taskFolders={taskFolders} foldersById={foldersById} actions={actions} />
             );
           })}

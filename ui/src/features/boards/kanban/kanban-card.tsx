@@ -30,16 +30,14 @@ export interface CardProps {
   onOpen: (taskId: string) => void;
 }
 
-const cardFrame =
-  "rounded-md border border-slate-200 bg-white shadow-sm dark:border-slate-700 dark:bg-slate-900 " +
-  "[content-visibility:auto] [contain-intrinsic-size:auto_5.5rem]";
+const cardFrame = "rounded-md border border-slate-200 bg-white shadow-sm dark:border-slate-700 dark:bg-slate-900";
 
 export const SortableCard = memo(function SortableCard({ cardId, columnId, ...card }: CardProps & { cardId: string; columnId: string }) {
   const target: CardTarget = { kind: "card", columnId, taskId: card.task.id, label: card.task.title };
   const { attributes, listeners, setNodeRef, setActivatorNodeRef, transform, transition, isDragging } =
     useSortable({ id: cardId, data: target });
   return (
-    <div ref={setNodeRef} style={{ transform: CSS.Translate.toString(transform), transition }}
+    <div ref={setNodeRef} data-card-id={cardId} style={{ transform: CSS.Translate.toString(transform), transition }}
       className={"group flex " + cardFrame + (isDragging ? " opacity-50" : "")}>
       <button ref={setActivatorNodeRef} type="button" {...attributes} {...listeners} aria-label={"Déplacer " + card.task.title}
         className="shrink-0 cursor-grab touch-none self-start rounded px-0.5 py-3 text-slate-400 opacity-0 group-hover:opacity-100 focus-visible:opacity-100 focus-visible:outline-2 focus-visible:outline-blue-600 dark:text-slate-500">

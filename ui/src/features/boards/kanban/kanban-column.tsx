@@ -2,10 +2,12 @@
 // ("n" or "n / limit", red past the WIP limit), the column menu (add a task, edit, delete), then
 // its cards as a sortable list that also takes drops on its empty space, or the empty box, and
 // the "Ajouter une tâche" button. Drawn again only when its column, cards or drag look change.
+// A long column draws only the cards near its visible part (use-card-window.ts); its sortable
+// list still holds every card id.
 import { useDroppable } from "@dnd-kit/core";
 import { SortableContext, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { AlertTriangle, MoreHorizontal, Pencil, Plus, Trash2 } from "lucide-react";
-import { memo, useMemo } from "react";
+import { memo, useCallback, useMemo } from "react";
 import { Badge } from "../../../components/ui/badge";
 import { Button } from "../../../components/ui/button";
 import { Menu, MenuItem, MenuSeparator } from "../../../components/ui/menu";
@@ -13,6 +15,7 @@ import type { BoardColumn, Folder, LinkMap, Task } from "../../../stores/record-
 import { overWipLimit } from "../board-rules";
 import { columnDropId } from "./column-cards";
 import { SortableCard } from "./kanban-card";
+import { spacerHeight, useCardWindow } from "./use-card-window";
 
 export interface ColumnTarget {
   kind: "column";
@@ -33,6 +36,7 @@ export interface KanbanColumnProps {
   cardIds: string[];
   holdsTasks: boolean;   // among all the board's tasks, filters aside
   highlighted: boolean;
+  draggedCardId: string | null; // on any column while a card is dragged
   overdueIds: ReadonlySet<string>;
   taskFolders: LinkMap;
   foldersById: ReadonlyMap<string, Folder>;
@@ -40,7 +44,7 @@ export interface KanbanColumnProps {
 }
 
 export const KanbanColumn = memo(function KanbanColumn({
-  column, tasks, cardIds, holdsTasks, highlighted, overdueIds, taskFolders, foldersById, actions,
+  column, tasks, cardIds, holdsTasks, highlighted, draggedCardId, overdueIds, taskFolders, foldersById, actions,
 }: KanbanColumnProps) {
   const target: ColumnTarget = { kind: "column", columnId: column.id, label: column.title };
   const { setNodeRef } = useDroppable({ id: columnDropId(column.id), data: target });
@@ -48,6 +52,19 @@ export const KanbanColumn = memo(function KanbanColumn({
   const idsKey = cardIds.join("\n");
   const sortableIds = useMemo(() => (idsKey ? idsKey.split("\n") : []), [idsKey]);
   const addTask = () => actions.onAddTask(column, tasks.length);
+  const { setBox, drawn, onFocus, onBlur } = useCardWindow(sortableIds, draggedCardId);
+  const setScrollBox = useCallback((node: HTMLDivElement | null) => {
+    setNodeRef(node);
+    setBox(node);
+  }, [setNodeRef, setBox]);
+  const cardAt = (index: number) => {
+    const task = tasks[index];
+    return (
+      <SortableCard key={cardIds[index]} cardId={cardIds[index]} columnId={column.id} task={task}
+        overdue={overdueIds.has(task.id)}
+        folderIds={taskFolders[task.id]} foldersById={foldersById} onOpen={actions.onOpenTask} />
+    );
+  };
 
   return (
     <section aria-label={column.title}
@@ -78,13 +95,15 @@ export const KanbanColumn = memo(function KanbanColumn({
           )}
         </Menu>
       </header>
-      <div ref={setNodeRef} className="flex max-h-[70vh] min-h-24 flex-col gap-2 overflow-y-auto p-0.5">
+      <div ref={setScrollBox} onFocus={onFocus} onBlur={onBlur} className="flex max-h-[70vh] min-h-24 flex-col gap-2 overflow-y-auto p-0.5">
         <SortableContext id={column.id} items={sortableIds} strategy={verticalListSortingStrategy}>
-          {tasks.map((task, index) => (
-            <SortableCard key={cardIds[index]} cardId={cardIds[index]} columnId={column.id} task={task}
-              overdue={overdueIds.has(task.id)}
-              folderIds={taskFolders[task.id]} foldersById={foldersById} onOpen={actions.onOpenTask} />
-          ))}
+          {drawn ? (
+            <>
+              {drawn.spaceBefore > 0 && <div aria-hidden className="shrink-0" style={{ height: spacerHeight(drawn.spaceBefore) }} />}
+              {drawn.indexes.map(cardAt)}
+              {drawn.spaceAfter > 0 && <div aria-hidden className="shrink-0" style={{ height: spacerHeight(drawn.spaceAfter) }} />}
+            </>
+          ) : tasks.map((_, index) => cardAt(index))}
         </SortableContext>
         {tasks.length === 0 && (
           <div className="flex flex-1 flex-col items-center justify-center gap-2 rounded-md border-2 border-dashed border-slate-300 p-4 text-sm text-slate-500 dark:border-slate-600 dark:text-slate-400">

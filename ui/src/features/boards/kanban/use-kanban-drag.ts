@@ -102,20 +102,20 @@ export function useKanbanDrag(board: Pick<Board, "id" | "is_default">, columns: 
     useSensor(TouchSensor, touchOptions),
     useSensor(KeyboardSensor, keyboardOptions),
   );
-  const [draggedTaskId, setDraggedTaskId] = useState<string | null>(null);
+  const [draggedCardId, setDraggedCardId] = useState<string | null>(null);
   const [overColumnId, setOverColumnId] = useState<string | null>(null);
   // The last place the dragged task was shown in, so the same move is not sent twice.
   const lastShown = useRef<string | null>(null);
 
   const finish = () => {
-    setDraggedTaskId(null);
+    setDraggedCardId(null);
     setOverColumnId(null);
     lastShown.current = null;
   };
 
   const onDragStart = ({ active }: DragStartEvent) => {
     lastShown.current = null;
-    setDraggedTaskId(taskIdOfCard(String(active.id)));
+    setDraggedCardId(String(active.id));
   };
 
   const onDragOver = ({ active, over }: DragOverEvent) => {
@@ -147,5 +147,6 @@ export function useKanbanDrag(board: Pick<Board, "id" | "is_default">, columns: 
     }
   };
 
-  return { sensors, draggedTaskId, overColumnId, onDragStart, onDragOver, onDragEnd, onDragCancel: finish };
+  const draggedTaskId = draggedCardId && taskIdOfCard(draggedCardId);
+  return { sensors, draggedCardId, draggedTaskId, overColumnId, onDragStart, onDragOver, onDragEnd, onDragCancel: finish };
 }
