@@ -86,7 +86,7 @@ test("cards dragged with the mouse and the keyboard keep their column and its st
   await page.keyboard.press("Space");
   await announced("Carte « Relire la note » sur « Relire la note ».");
   await page.keyboard.press("ArrowRight");
-  await announced("Carte « Relire la note » sur « In Progress ».");
+  await expectInColumn(page, "In Progress", "Relire la note"); // shown there while dragged
   await page.keyboard.press("Space");
   await expectInColumn(page, "In Progress", "Relire la note");
   await until("both moves stored", async () => (await taskNamed(page, "Relire la note"))?.status === "in-progress"
@@ -176,9 +176,13 @@ test("the board exports as JSON, CSV, Markdown, PNG and PDF files that read back
   }
   assert.ok(markdown.startsWith("# Sprint  Q3 Plan"));
 
+  // A long column draws only the cards near its visible part; the picture still holds them all.
+  for (let i = 0; i < 45; ++i) await addTask(page, { title: "Idée " + i, board_id: board.id, column_id: columns.Backlog.id, board_position: i });
+  await column(page, "Backlog").getByText("45", { exact: true }).waitFor();
   const png = await exportAs("Image (PNG)", "Board exported as image");
-  const deviation = Number(execFileSync("identify", ["-format", "%[fx:standard_deviation]", png], { encoding: "utf8" }));
+  const [deviation, height] = execFileSync("identify", ["-format", "%[fx:standard_deviation] %h", png], { encoding: "utf8" }).split(" ").map(Number);
   assert.ok(deviation > 0.01, "the picture is not blank (" + deviation + ")");
+  assert.ok(height > 45 * 2 * 40, "every card of the long column is in the picture (" + height + " px high)");
 
   const pdf = await exportAs("PDF Document", "Board exported as PDF");
   assert.match(execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }), /Sprint\s+Q3 Plan/);

@@ -3,12 +3,18 @@
 // whole even when it is wider or taller than the window. The board scrolls
 // inside itself (the row of columns sideways, each column down), so the picture is taken of a
 // copy laid out off screen at the element's width, in which every scrolled area shows all it
-// holds; the copy is removed afterwards.
+// holds; the copy is removed afterwards. Long columns draw all their cards meanwhile.
 import { toCanvas } from "html-to-image";
+import { withAllCardsDrawn } from "../draw-all-cards";
 
 export const boardElementId = "kanban-board-export";
 
-export async function captureBoard(): Promise<HTMLCanvasElement> {
+export function captureBoard(): Promise<HTMLCanvasElement> {
+  if (!document.getElementById(boardElementId)) return Promise.reject(new Error("Board element not found"));
+  return withAllCardsDrawn(captureDrawnBoard);
+}
+
+async function captureDrawnBoard(): Promise<HTMLCanvasElement> {
   const element = document.getElementById(boardElementId);
   if (!element) throw new Error("Board element not found");
   const stage = document.createElement("div");

@@ -3,8 +3,10 @@
 // a drag, which redraws every card on the page as it starts and ends, stays quick. The card being
 // dragged and the card holding the focus are always drawn. Drawn cards are measured as their
 // height changes; cards never drawn count as the average height.
-// Columns of up to `kWholeColumnUpTo` cards are drawn whole.
+// Columns of up to `kWholeColumnUpTo` cards are drawn whole, and every column while a picture of
+// the board is taken.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type FocusEvent } from "react";
+import { useDrawAllCards } from "../draw-all-cards";
 import { cardWindow, type CardWindow, type ScrollView } from "./card-window";
 
 export const kWholeColumnUpTo = 40;
@@ -22,7 +24,8 @@ export function useCardWindow(cardIds: readonly string[], draggedCardId: string 
   const [view, setView] = useState<ScrollView>({ top: 0, height: 0 });
   const [heights, setHeights] = useState<ReadonlyMap<string, number>>(() => new Map());
   const [focusedCardId, setFocusedCardId] = useState<string | null>(null);
-  const windowed = cardIds.length > kWholeColumnUpTo;
+  const drawAll = useDrawAllCards((state) => state.drawAll);
+  const windowed = cardIds.length > kWholeColumnUpTo && !drawAll;
 
   useLayoutEffect(() => {
     if (!box || !windowed) return;
