@@ -48,6 +48,7 @@ CoreRig::CoreRig(const TestServer& server, const std::filesystem::path& dataDir,
       reminders(core.reminders),
       boards(core.boards),
       columns(core.columns),
+      timeblocks(core.timeblocks),
       sync(core.sync) {
   core.events.setListener([this](const std::string& name, const json& payload) {
     recorded.push_back({name, payload});

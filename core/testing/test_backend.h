@@ -91,6 +91,7 @@ class CoreRig {
   ReminderStore& reminders;
   BoardStore& boards;
   ColumnStore& columns;
+  TimeBlockStore& timeblocks;
   SyncService& sync;
   std::vector<RecordedEvent> recorded;
 };

@@ -13,6 +13,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerTaskMethods(table, core.tasks);
   registerReminderMethods(table, core.reminders);
   registerBoardMethods(table, core.boards, core.columns);
+  registerTimeBlockMethods(table, core.timeblocks);
   registerRecurrenceMethods(table);
   registerGitMethods(table, core.git);
   registerSyncMethods(table, core.sync);
@@ -32,6 +33,8 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   table.declareEvent("boards.changed", "Patch of the board list: {upsert, remove, loading, error}");
   table.declareEvent("columns.changed",
                      "Patch of the column list: {upsert, remove, loading, error}");
+  table.declareEvent("timeblocks.changed",
+                     "Patch of the time-block list: {upsert, remove, loading, error}");
   table.declareEvent("reminders.changed",
                      "Patch of the reminder list: {upsert, remove, loading, error}");
   table.declareEvent("sync.changed", "The synchronisation status (see sync.getState)");

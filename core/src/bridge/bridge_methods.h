@@ -20,6 +20,7 @@ class NoteStore;
 class SyncService;
 class TagStore;
 class TaskStore;
+class TimeBlockStore;
 class GitMetadataService;
 class ReminderStore;
 struct CoreParts;
@@ -31,6 +32,8 @@ void registerFolderMethods(MethodTable& table, FolderStore& folders);
 void registerTagMethods(MethodTable& table, TagStore& tags);
 void registerTaskMethods(MethodTable& table, TaskStore& tasks);
 void registerReminderMethods(MethodTable& table, ReminderStore& reminders);
+// timeblocks.*
+void registerTimeBlockMethods(MethodTable& table, TimeBlockStore& blocks);
 // boards.* and columns.*
 void registerBoardMethods(MethodTable& table, BoardStore& boards, ColumnStore& columns);
 // recurrence.*: rule text <-> pattern, description, occurrences

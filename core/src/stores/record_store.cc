@@ -26,7 +26,7 @@ RecordStore::RecordStore(StoreContext context, RecordStoreSpec spec)
   if (spec_.listView) state_.setView(spec_.listView);
   ReplayPolicy policy;
   policy.entityType = spec_.entityType;
-  policy.table = spec_.table;
+  policy.table = spec_.backendTable.empty() ? spec_.table : spec_.backendTable;
   policy.onReplayed = [this](const QueueEntry& entry, const json& row) {
     keepReplayedRow(entry, row);
   };

@@ -39,6 +39,8 @@ struct RecordStoreSpec {
   // Records without a version (reminders): no conflict check before an update is sent, and a
   // deletion removes the record here and its row on the backend.
   bool versioned = true;
+  // The backend table replays write when it is named otherwise than the local one.
+  std::string backendTable = {};
 };
 
 class RecordStore : public StoreModule {

@@ -48,6 +48,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       reminders(storeContext(backendConfig.platform)),
       columns(storeContext(backendConfig.platform), tasks),
       boards(storeContext(backendConfig.platform), columns, tasks),
+      timeblocks(storeContext(backendConfig.platform)),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
       admin(backend),

@@ -24,6 +24,7 @@
 #include "maintenance/admin_procedures.h"
 #include "maintenance/maintenance_service.h"
 #include "notes/note_store.h"
+#include "planning/time_block_store.h"
 #include "quill/local_db.h"
 #include "reminders/reminder_store.h"
 #include "repository/git_metadata_service.h"
@@ -53,7 +54,7 @@ struct CoreParts {
 
   // Every store, in the order the manual synchronisation pulls them.
   std::vector<StoreModule*> modules() {
-    return {&folders, &tags, &notes, &tasks, &reminders, &boards, &columns};
+    return {&folders, &tags, &notes, &tasks, &reminders, &boards, &columns, &timeblocks};
   }
   // The periodic work of a running core: probe the backend, then send what waits.
   boost::asio::awaitable<void> tick();
@@ -75,6 +76,7 @@ struct CoreParts {
   ReminderStore reminders;
   ColumnStore columns;
   BoardStore boards;
+  TimeBlockStore timeblocks;
   AccountService account;
   MaintenanceService maintenance;
   AdminProcedures admin;

@@ -4,12 +4,14 @@
 // one entry per line in the shape `"area.method": { args: {...}; value: ... };`.
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
-  Board, BoardColumn, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag,
+  Board, BoardColumn, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
 type NotesState = { notes: NoteSummary[]; loading: boolean; error: string | null };
 type TasksState = { tasks: Task[]; loading: boolean; error: string | null };
+type TimeBlocksState = { timeblocks: TimeBlock[]; loading: boolean; error: string | null };
+type TimeBlockInput = { title: string; description?: string | null; start_time: string; end_time: string; color?: string; recurrence_rule?: string | null; recurrence_end_date?: string | null; task_id?: string | null };
 type BoardsState = { boards: Board[]; loading: boolean; error: string | null };
 type ColumnsState = { columns: BoardColumn[]; loading: boolean; error: string | null };
 type BoardInput = { title?: string; description?: string | null; color?: string; is_default?: boolean; template_type?: BoardTemplateType | null };
@@ -77,6 +79,14 @@ export interface Methods {
   "recurrence.generateInstances": { args: { rule: string; rangeStart: string; rangeEnd: string; limit?: number; timeZone?: string }; value: string[] };
   "git.parseLink": { args: { url: string }; value: GitLink | null };
   "git.fetchGitMetadata": { args: { url: string }; value: GitMetadata | null };
+  "timeblocks.getState": { args: None; value: TimeBlocksState };
+  "timeblocks.fetchTimeBlocks": { args: None; value: null };
+  "timeblocks.addTimeBlock": { args: { block: TimeBlockInput }; value: TimeBlock };
+  "timeblocks.updateTimeBlock": { args: { id: string; changes: Partial<TimeBlock> }; value: null };
+  "timeblocks.deleteTimeBlock": { args: { id: string }; value: null };
+  "timeblocks.syncTimeBlocks": { args: None; value: null };
+  "timeblocks.getTimeBlocksByDateRange": { args: { start: string; end: string }; value: TimeBlock[] };
+  "timeblocks.detectConflicts": { args: { start: string; end: string; excludeId?: string }; value: TimeBlock[] };
   "boards.getState": { args: None; value: BoardsState };
   "boards.fetchBoards": { args: None; value: null };
   "boards.createBoard": { args: { board: BoardInput }; value: Board };
@@ -157,6 +167,7 @@ export interface Events {
   "tasks.changed": ListPatch<Task>;
   "folders.changed": ListPatch<Folder>;
   "boards.changed": ListPatch<Board>;
+  "timeblocks.changed": ListPatch<TimeBlock>;
   "columns.changed": ListPatch<BoardColumn>;
   "reminders.changed": ListPatch<Reminder>;
   "tags.changed": ListPatch<Tag>;

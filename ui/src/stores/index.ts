@@ -6,6 +6,7 @@ import "../features/tags/use-tag-store";
 import "../features/tasks/use-task-store";
 import "../features/reminders/use-reminder-store";
 import "../features/boards/use-board-store";
+import "../features/planning/use-time-block-store";
 import "../features/sync/use-sync-store";
 
 export { connectMirroredStores } from "./mirrored-store";

@@ -130,6 +130,22 @@ export interface Tag extends StoredRecord {
   usage_count: number;
 }
 
+// A span of the user's day reserved for some work, optionally for a task; a recurring block
+// repeats by its rule text, `recurrence_exceptions` lists occurrence dates (ISO 8601) skipped.
+export interface TimeBlock extends StoredRecord {
+  title: string;
+  description?: string | null;
+  start_time: string;
+  end_time: string;
+  color: string;
+  is_locked: boolean;
+  is_recurring: boolean;
+  recurrence_rule?: string | null;
+  recurrence_end_date?: string | null;
+  recurrence_exceptions?: string[];
+  task_id?: string | null;
+}
+
 export type BoardTemplateType = "scrum" | "kanban" | "custom";
 
 // A kanban board. Tasks are placed on it by their own board_id, column_id and board_position.
