@@ -13,7 +13,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerTaskMethods(table, core.tasks);
   registerReminderMethods(table, core.reminders);
   registerBoardMethods(table, core.boards, core.columns);
-  registerTimeBlockMethods(table, core.timeblocks);
+  registerTimeBlockMethods(table, core.timeblocks, core.tasks);
   registerRecurrenceMethods(table);
   registerGitMethods(table, core.git);
   registerSyncMethods(table, core.sync);

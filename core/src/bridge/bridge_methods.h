@@ -32,8 +32,8 @@ void registerFolderMethods(MethodTable& table, FolderStore& folders);
 void registerTagMethods(MethodTable& table, TagStore& tags);
 void registerTaskMethods(MethodTable& table, TaskStore& tasks);
 void registerReminderMethods(MethodTable& table, ReminderStore& reminders);
-// timeblocks.*
-void registerTimeBlockMethods(MethodTable& table, TimeBlockStore& blocks);
+// timeblocks.* and calendar.getEvents
+void registerTimeBlockMethods(MethodTable& table, TimeBlockStore& blocks, TaskStore& tasks);
 // boards.* and columns.*
 void registerBoardMethods(MethodTable& table, BoardStore& boards, ColumnStore& columns);
 // recurrence.*: rule text <-> pattern, description, occurrences

@@ -1,12 +1,51 @@
 // Bridge methods timeblocks.*: state, fetch, add, update, delete, sync, the blocks starting in a
-// range and the blocks a span overlaps. Event loop only.
+// range and the blocks a span overlaps; and calendar.getEvents, the calendar's events from the
+// listed tasks and blocks. Event loop only.
 #include "bridge/bridge_methods.h"
 #include "planning/time_block_store.h"
+#include "quill/common/time.h"
+#include "tasks/task_store.h"
 
 namespace quill {
 namespace asio = boost::asio;
+namespace {
 
-void registerTimeBlockMethods(MethodTable& table, TimeBlockStore& blocks) {
+// The range of calendar.getEvents: none when neither bound is given, else both readable.
+Result<std::optional<CalendarRange>> rangeArg(const Args& args) {
+  auto start = args.optionalText("start");
+  auto end = args.optionalText("end");
+  if (!start && !end) return std::optional<CalendarRange>{};
+  auto from = common::parseTimestamp(start.value_or(""));
+  auto to = common::parseTimestamp(end.value_or(""));
+  if (!from || !to) {
+    return fail(ErrorCode::kInvalidArgs,
+                "Arguments 'start' and 'end' must be date-times such as 2026-03-09T10:15:00.000Z");
+  }
+  return std::optional<CalendarRange>{CalendarRange{from->epochMicros, to->epochMicros}};
+}
+
+Result<json> calendarEvents(const Args& args, const TimeBlockStore& blocks,
+                            const TaskStore& tasks) {
+  auto range = rangeArg(args);
+  if (!range) return tl::unexpected(range.error());
+  auto zone = TimeZone::named(args.optionalText("timeZone").value_or(""));
+  if (!zone) return tl::unexpected(zone.error());
+  json listed = tasks.state()["tasks"];
+  std::vector<json> taskList(listed.begin(), listed.end());
+  return blocks.calendarEvents(taskList, CalendarFilters::fromJson(args.value("filters")), *range,
+                               *zone);
+}
+
+}  // namespace
+
+void registerTimeBlockMethods(MethodTable& table, TimeBlockStore& blocks, TaskStore& tasks) {
+  table.bind("calendar.getEvents",
+             "The calendar's events from the tasks and time blocks, series expanded in the range",
+             {optionalArg("start", ArgType::kString), optionalArg("end", ArgType::kString),
+              optionalArg("filters", ArgType::kObject), optionalArg("timeZone", ArgType::kString)},
+             [&blocks, &tasks](Args a) -> asio::awaitable<Result<json>> {
+               co_return calendarEvents(a, blocks, tasks);
+             });
   table.bind("timeblocks.getState", "The time-block list {timeblocks, loading, error}", {},
              [&blocks](Args) -> asio::awaitable<Result<json>> { co_return blocks.state(); });
   table.bind("timeblocks.fetchTimeBlocks", "Local blocks at once, then the backend's merged in", {},

@@ -96,4 +96,13 @@ json TimeBlockStore::detectConflicts(const std::string& start, const std::string
   return overlappingBlocks(listedBlocks(), start, end, excludeId);
 }
 
+json TimeBlockStore::calendarEvents(const std::vector<json>& tasks, const CalendarFilters& filters,
+                                    std::optional<CalendarRange> range,
+                                    const TimeZone& zone) const {
+  int64_t now =
+      std::chrono::duration_cast<std::chrono::microseconds>(ctx_.clock.now().time_since_epoch())
+          .count();
+  return combineCalendarEvents(tasks, listedBlocks(), filters, range, zone, now);
+}
+
 }  // namespace quill

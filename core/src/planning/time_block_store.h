@@ -7,9 +7,11 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "planning/calendar_events.h"
 #include "stores/record_store.h"
 
 namespace quill {
@@ -36,6 +38,9 @@ class TimeBlockStore : public RecordStore {
   // The listed blocks [start, end) overlaps, `excludeId` left out (see overlappingBlocks).
   json detectConflicts(const std::string& start, const std::string& end,
                        const std::string& excludeId) const;
+  // The calendar's events from `tasks` and the listed blocks (see combineCalendarEvents).
+  json calendarEvents(const std::vector<json>& tasks, const CalendarFilters& filters,
+                      std::optional<CalendarRange> range, const TimeZone& zone) const;
 
  private:
   std::vector<json> listedBlocks() const;

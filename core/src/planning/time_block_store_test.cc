@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/bridge_methods.h"
 #include "test_backend.h"
 
 namespace quill {
@@ -108,6 +109,24 @@ TEST_F(TimeBlockStoreTest, FetchNeverOverwritesAnUnsyncedBlock) {
   rig.run(rig.timeblocks.fetchTimeBlocks());
   EXPECT_EQ(local(id)["title"], "Version locale");
   EXPECT_EQ(rig.timeblocks.state()["timeblocks"][0]["title"], "Version locale");
+}
+
+TEST_F(TimeBlockStoreTest, TheCalendarsEventsComeThroughTheBridgeAndABadRangeIsRefused) {
+  std::string id = add("Réunion", "10:00", "11:00");
+  ASSERT_TRUE(rig.run(rig.tasks.addTask(
+      {{"title", "Rendre le rapport"}, {"due_date", "2026-03-09T00:00:00.000Z"}}, std::nullopt)));
+  MethodTable table;
+  registerTimeBlockMethods(table, rig.timeblocks, rig.tasks);
+  json reply = rig.run(table.call("calendar.getEvents", {{"start", "2026-03-09T00:00:00Z"},
+                                                         {"end", "2026-03-10T00:00:00Z"},
+                                                         {"timeZone", "Europe/Paris"}}));
+  ASSERT_EQ(reply["ok"], true) << reply.dump();
+  ASSERT_EQ(reply["value"].size(), 2u);
+  EXPECT_EQ(reply["value"][0]["resource"]["type"], "task");
+  EXPECT_EQ(reply["value"][1]["resource"]["timeBlockId"], id);
+  json refused = rig.run(table.call("calendar.getEvents", {{"start", "2026-03-09T00:00:00Z"}}));
+  EXPECT_EQ(refused["ok"], false);
+  EXPECT_EQ(refused["error"]["code"], "invalid_args");
 }
 
 }  // namespace

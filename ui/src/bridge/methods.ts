@@ -4,7 +4,7 @@
 // one entry per line in the shape `"area.method": { args: {...}; value: ... };`.
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
-  Board, BoardColumn, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock,
+  Board, BoardColumn, CalendarEvent, CalendarFilters, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
@@ -79,6 +79,7 @@ export interface Methods {
   "recurrence.generateInstances": { args: { rule: string; rangeStart: string; rangeEnd: string; limit?: number; timeZone?: string }; value: string[] };
   "git.parseLink": { args: { url: string }; value: GitLink | null };
   "git.fetchGitMetadata": { args: { url: string }; value: GitMetadata | null };
+  "calendar.getEvents": { args: { start?: string; end?: string; filters?: CalendarFilters; timeZone?: string }; value: CalendarEvent[] };
   "timeblocks.getState": { args: None; value: TimeBlocksState };
   "timeblocks.fetchTimeBlocks": { args: None; value: null };
   "timeblocks.addTimeBlock": { args: { block: TimeBlockInput }; value: TimeBlock };

@@ -146,6 +146,34 @@ export interface TimeBlock extends StoredRecord {
   task_id?: string | null;
 }
 
+// What the calendar shows of a task or a time block (one per occurrence of a series).
+export interface CalendarEvent {
+  id: string;
+  title: string;
+  start: string;
+  end: string;
+  allDay: boolean;
+  resource: {
+    type: "task" | "time-block";
+    taskId?: string | null;
+    timeBlockId?: string;
+    priority?: TaskPriority;
+    status?: TaskStatus;
+    color: string;
+    recurrenceRule?: string | null;
+    isRecurringInstance?: boolean;
+    instanceDate?: string;
+  };
+}
+
+export interface CalendarFilters {
+  showTasks?: boolean;
+  showTimeBlocks?: boolean;
+  showHighPriority?: boolean;
+  showMediumPriority?: boolean;
+  showLowPriority?: boolean;
+}
+
 export type BoardTemplateType = "scrum" | "kanban" | "custom";
 
 // A kanban board. Tasks are placed on it by their own board_id, column_id and board_position.
