@@ -47,7 +47,7 @@ bool fitsStatus(const json& column, const std::string& status) {
   if (status == "todo") return hasAny(title, {"to do", "backlog", "à faire"});
   if (status == "in-progress") return hasAny(title, {"progress", "cours"});
   if (status == "done") {
-    return column.value("is_done_column", false) || hasAny(title, {"done", "terminé"});
+    return flagOf(column, "is_done_column") || hasAny(title, {"done", "terminé"});
   }
   return false;
 }
@@ -109,7 +109,7 @@ std::vector<json> columnsOfBoard(const std::vector<json>& columns, const std::st
     if (textOf(column, "board_id") == boardId && !isDeleted(column)) ofBoard.push_back(column);
   }
   std::stable_sort(ofBoard.begin(), ofBoard.end(), [](const json& a, const json& b) {
-    return a.value("position", int64_t{0}) < b.value("position", int64_t{0});
+    return integerOf(a, "position") < integerOf(b, "position");
   });
   return ofBoard;
 }
@@ -117,7 +117,7 @@ std::vector<json> columnsOfBoard(const std::vector<json>& columns, const std::st
 bool boardHoldsTask(const json& board, const json& task) {
   if (isDeleted(task)) return false;
   std::string boardId = textOf(task, "board_id");
-  if (boardId.empty()) return board.value("is_default", false);
+  if (boardId.empty()) return flagOf(board, "is_default");
   return boardId == idOf(board);
 }
 

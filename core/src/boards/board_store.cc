@@ -29,10 +29,10 @@ RecordStoreSpec boardSpec() {
 
 // The fields a new board takes from what the caller gave, with their defaults.
 json newBoardFields(const json& given) {
-  json fields = {{"title", given.value("title", "")},
+  json fields = {{"title", textOf(given, "title")},
                  {"description", given.value("description", json())},
-                 {"color", given.value("color", "")},
-                 {"is_default", given.value("is_default", false)},
+                 {"color", textOf(given, "color")},
+                 {"is_default", flagOf(given, "is_default")},
                  {"template_type", given.value("template_type", json())}};
   if (textOf(fields, "title").empty()) fields["title"] = "Untitled Board";
   if (textOf(fields, "color").empty()) fields["color"] = kDefaultBoardColor;
@@ -105,7 +105,7 @@ asio::awaitable<Result<void>> BoardStore::deleteBoard(std::string id) {
   if (!columnsGone) co_return tl::unexpected(failWith(columnsGone.error()));
   std::vector<std::string> ids{id};
   auto deleted = co_await softDeleteAll(std::move(ids));
-  if (!deleted || !local->value("is_default", false)) co_return deleted;
+  if (!deleted || !flagOf(*local, "is_default")) co_return deleted;
   // The tasks on no board stay on a board: the oldest remaining one becomes the default.
   auto remaining = ownRecords();
   if (!remaining) co_return Result<void>{};
@@ -115,7 +115,7 @@ asio::awaitable<Result<void>> BoardStore::deleteBoard(std::string id) {
       std::min_element(remaining->begin(), remaining->end(), [](const json& a, const json& b) {
         return textOf(a, "created_at") < textOf(b, "created_at");
       });
-  if (oldest->value("is_default", false)) co_return Result<void>{};
+  if (flagOf(*oldest, "is_default")) co_return Result<void>{};
   json promoted = {{"is_default", true}};
   auto stored = co_await changeRecord(stampChange(*oldest, promoted, ctx_.clock));
   if (!stored) co_return tl::unexpected(stored.error());

@@ -90,6 +90,15 @@ TEST_F(BoardStoreTest, RefusesWhatNamesNothing) {
   EXPECT_EQ(noBoard.error().message, "board_id is required");
   auto unknown = rig.run(rig.boards.createFromTemplate("sprint", ""));
   EXPECT_FALSE(unknown);
+  auto odd = rig.run(rig.boards.createBoard({{"title", nullptr}, {"is_default", "yes"}}));
+  ASSERT_TRUE(odd) << "fields of the wrong type take their defaults";
+  EXPECT_EQ((*odd)["title"], "Untitled Board");
+  EXPECT_EQ((*odd)["is_default"], false);
+  auto oddColumn = rig.run(rig.columns.createColumn(
+      {{"board_id", (*odd)["id"]}, {"title", 3}, {"position", "x"}, {"is_done_column", nullptr}}));
+  ASSERT_TRUE(oddColumn);
+  EXPECT_EQ((*oddColumn)["title"], "Untitled Column");
+  EXPECT_EQ((*oddColumn)["position"], 0);
   for (const Case& c :
        {Case{rig.run(rig.boards.updateBoard("nope", {{"title", "x"}})), "Board not found"},
         Case{rig.run(rig.boards.deleteBoard("nope")), "Board not found"},

@@ -29,12 +29,14 @@ RecordStoreSpec columnSpec() {
 
 // The fields a new column takes from what the caller gave, with their defaults.
 json newColumnFields(const json& given, int64_t position) {
-  json fields = {{"board_id", given.value("board_id", "")},
-                 {"title", given.value("title", "")},
+  json fields = {{"board_id", textOf(given, "board_id")},
+                 {"title", textOf(given, "title")},
                  {"position", position},
-                 {"color", given.value("color", "")},
-                 {"wip_limit", given.value("wip_limit", json())},
-                 {"is_done_column", given.value("is_done_column", false)}};
+                 {"color", textOf(given, "color")},
+                 {"wip_limit", integerOf(given, "wip_limit", -1) > 0
+                                   ? json(integerOf(given, "wip_limit"))
+                                   : json()},
+                 {"is_done_column", flagOf(given, "is_done_column")}};
   if (textOf(fields, "title").empty()) fields["title"] = "Untitled Column";
   if (textOf(fields, "color").empty()) fields["color"] = kDefaultBoardColor;
   return fields;
@@ -66,7 +68,7 @@ asio::awaitable<Result<json>> ColumnStore::createColumn(json fields) {
     auto siblings = columnsOfBoard(textOf(fields, "board_id"));
     if (!siblings) co_return tl::unexpected(failWith(siblings.error()));
     for (const auto& column : *siblings) {
-      position = std::max(position, column.value("position", int64_t{0}) + 1);
+      position = std::max(position, integerOf(column, "position") + 1);
     }
   }
   json record = stampNew(newColumnFields(fields, position), userId, ctx_.clock);

@@ -24,16 +24,25 @@ Result<std::optional<CalendarRange>> rangeArg(const Args& args) {
   return std::optional<CalendarRange>{CalendarRange{from->epochMicros, to->epochMicros}};
 }
 
+std::vector<json> listedTasks(const TaskStore& tasks) {
+  json listed = tasks.state()["tasks"];
+  return std::vector<json>(listed.begin(), listed.end());
+}
+
 Result<json> calendarEvents(const Args& args, const TimeBlockStore& blocks,
                             const TaskStore& tasks) {
   auto range = rangeArg(args);
   if (!range) return tl::unexpected(range.error());
   auto zone = TimeZone::named(args.optionalText("timeZone").value_or(""));
   if (!zone) return tl::unexpected(zone.error());
-  json listed = tasks.state()["tasks"];
-  std::vector<json> taskList(listed.begin(), listed.end());
-  return blocks.calendarEvents(taskList, CalendarFilters::fromJson(args.value("filters")), *range,
-                               *zone);
+  return blocks.calendarEvents(listedTasks(tasks), CalendarFilters::fromJson(args.value("filters")),
+                               *range, *zone);
+}
+
+Result<json> iCalendarFile(const Args& args, const TimeBlockStore& blocks, const TaskStore& tasks) {
+  auto zone = TimeZone::named(args.optionalText("timeZone").value_or(""));
+  if (!zone) return tl::unexpected(zone.error());
+  return blocks.exportICalendar(listedTasks(tasks), *zone, args.text("uidDomain"));
 }
 
 }  // namespace
@@ -45,6 +54,13 @@ void registerTimeBlockMethods(MethodTable& table, TimeBlockStore& blocks, TaskSt
               optionalArg("filters", ArgType::kObject), optionalArg("timeZone", ArgType::kString)},
              [&blocks, &tasks](Args a) -> asio::awaitable<Result<json>> {
                co_return calendarEvents(a, blocks, tasks);
+             });
+  table.bind("calendar.exportICalendar",
+             "The iCalendar file of the dated tasks and time blocks {fileName, mimeType, content}",
+             {optionalArg("timeZone", ArgType::kString),
+              optionalArg("uidDomain", ArgType::kString, "quillmarke.app")},
+             [&blocks, &tasks](Args a) -> asio::awaitable<Result<json>> {
+               co_return iCalendarFile(a, blocks, tasks);
              });
   table.bind("timeblocks.getState", "The time-block list {timeblocks, loading, error}", {},
              [&blocks](Args) -> asio::awaitable<Result<json>> { co_return blocks.state(); });

@@ -13,20 +13,7 @@ namespace {
 
 constexpr int64_t kHourMicros = int64_t{3600} * 1000000;
 
-std::optional<int64_t> instantOf(const json& record, const char* field) {
-  std::string text = textOf(record, field);
-  if (text.empty()) return std::nullopt;
-  auto parsed = common::parseTimestamp(text);
-  if (!parsed) return std::nullopt;
-  return parsed->epochMicros;
-}
-
 std::string isoOf(int64_t micros) { return common::formatTimestamp(micros, 3, "Z"); }
-
-bool flag(const json& record, const char* field) {
-  auto found = record.find(field);
-  return found != record.end() && found->is_boolean() && found->get<bool>();
-}
 
 bool priorityShown(const CalendarFilters& filters, const std::string& priority) {
   if (priority == "high") return filters.showHighPriority;
@@ -75,7 +62,7 @@ void addTask(json& events, const json& task, std::optional<CalendarRange> range,
   auto start = instantOf(task, "start_time");
   auto due = instantOf(task, "due_date");
   auto end = instantOf(task, "end_time");
-  bool allDayTask = flag(task, "all_day");
+  bool allDayTask = flagOf(task, "all_day");
   std::string rule = textOf(task, "recurrence_rule");
   json resource = {{"type", "task"},
                    {"taskId", idOf(task)},

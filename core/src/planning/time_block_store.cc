@@ -1,7 +1,11 @@
 // TimeBlockStore operations (see time_block_store.h). Event loop only.
 #include "planning/time_block_store.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "backend/postgrest_query.h"
+#include "planning/icalendar.h"
 #include "planning/time_block_rules.h"
 #include "stores/record_helpers.h"
 #include "stores/store_errors.h"
@@ -103,6 +107,22 @@ json TimeBlockStore::calendarEvents(const std::vector<json>& tasks, const Calend
       std::chrono::duration_cast<std::chrono::microseconds>(ctx_.clock.now().time_since_epoch())
           .count();
   return combineCalendarEvents(tasks, listedBlocks(), filters, range, zone, now);
+}
+
+json TimeBlockStore::exportICalendar(const std::vector<json>& tasks, const TimeZone& zone,
+                                     const std::string& uidDomain) const {
+  int64_t now =
+      std::chrono::duration_cast<std::chrono::microseconds>(ctx_.clock.now().time_since_epoch())
+          .count();
+  ICalendarOptions options{uidDomain, &zone, now};
+  std::chrono::year_month_day today{
+      std::chrono::sys_days{std::chrono::days{localDayOf(now, zone)}}};
+  char name[48];
+  std::snprintf(name, sizeof name, "quillmark-calendar-%04d-%02u-%02u.ics", int(today.year()),
+                unsigned(today.month()), unsigned(today.day()));
+  return {{"fileName", name},
+          {"mimeType", "text/calendar;charset=utf-8"},
+          {"content", buildICalendar(tasks, listedBlocks(), options)}};
 }
 
 }  // namespace quill

@@ -38,6 +38,10 @@ class TimeBlockStore : public RecordStore {
   // The listed blocks [start, end) overlaps, `excludeId` left out (see overlappingBlocks).
   json detectConflicts(const std::string& start, const std::string& end,
                        const std::string& excludeId) const;
+  // The iCalendar file of `tasks` and the listed blocks: {fileName
+  // "quillmark-calendar-<local yyyy-MM-dd>.ics", mimeType, content} (see buildICalendar).
+  json exportICalendar(const std::vector<json>& tasks, const TimeZone& zone,
+                       const std::string& uidDomain) const;
   // The calendar's events from `tasks` and the listed blocks (see combineCalendarEvents).
   json calendarEvents(const std::vector<json>& tasks, const CalendarFilters& filters,
                       std::optional<CalendarRange> range, const TimeZone& zone) const;

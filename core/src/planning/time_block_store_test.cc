@@ -124,6 +124,12 @@ TEST_F(TimeBlockStoreTest, TheCalendarsEventsComeThroughTheBridgeAndABadRangeIsR
   ASSERT_EQ(reply["value"].size(), 2u);
   EXPECT_EQ(reply["value"][0]["resource"]["type"], "task");
   EXPECT_EQ(reply["value"][1]["resource"]["timeBlockId"], id);
+  json file = rig.run(table.call("calendar.exportICalendar", {{"timeZone", "Europe/Paris"}}));
+  ASSERT_EQ(file["ok"], true) << file.dump();
+  EXPECT_EQ(file["value"]["mimeType"], "text/calendar;charset=utf-8");
+  EXPECT_EQ(file["value"]["fileName"].get<std::string>().rfind("quillmark-calendar-", 0), 0u);
+  EXPECT_NE(file["value"]["content"].get<std::string>().find("UID:" + id + "@quillmarke.app"),
+            std::string::npos);
   json refused = rig.run(table.call("calendar.getEvents", {{"start", "2026-03-09T00:00:00Z"}}));
   EXPECT_EQ(refused["ok"], false);
   EXPECT_EQ(refused["error"]["code"], "invalid_args");

@@ -436,6 +436,12 @@ std::optional<RecurrencePattern> rRuleToPattern(std::string_view text, const Tim
   return std::move(rule->pattern);
 }
 
+int64_t localDayOf(int64_t micros, const TimeZone& zone) {
+  std::scoped_lock lock(libicalMutex());
+  int64_t seconds = micros / 1000000 - (micros % 1000000 < 0 ? 1 : 0);
+  return dayOf(wallOf(zone.handle(), seconds)).time_since_epoch().count();
+}
+
 std::string describeRecurrence(const RecurrencePattern& pattern, const TimeZone& zone) {
   std::scoped_lock lock(libicalMutex());
   return describe(pattern, zone.handle());

@@ -81,6 +81,9 @@ std::string describeRecurrence(const RecurrencePattern& pattern, const TimeZone&
 // The description of rule text; "Récurrence invalide" when rRuleToPattern gives nullopt.
 std::string describeRecurrence(std::string_view text, const TimeZone& zone);
 
+// The local calendar day of an instant in `zone`, as days since 1970-01-01.
+int64_t localDayOf(int64_t micros, const TimeZone& zone);
+
 // The occurrences (epoch microseconds, in time order) of rule text between the two instants,
 // both included, at most `limit` of them. The series repeats at DTSTART's local wall time in
 // `zone` (BYDAY and BYMONTHDAY are local days); a local time that a daylight saving change skips

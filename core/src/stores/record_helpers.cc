@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "quill/common/time.h"
 #include "quill/records.h"
 
 namespace quill {
@@ -114,6 +115,26 @@ json plainRecordFromBackend(const json& row) {
   if (!record.contains("deleted_at")) record["deleted_at"] = nullptr;
   record["synced"] = true;
   return record;
+}
+
+bool flagOf(const json& record, std::string_view field) {
+  if (!record.is_object()) return false;
+  auto found = record.find(field);
+  return found != record.end() && found->is_boolean() && found->get<bool>();
+}
+
+int64_t integerOf(const json& record, std::string_view field, int64_t fallback) {
+  if (!record.is_object()) return fallback;
+  auto found = record.find(field);
+  return found != record.end() && found->is_number_integer() ? found->get<int64_t>() : fallback;
+}
+
+std::optional<int64_t> instantOf(const json& record, std::string_view field) {
+  std::string text = textOf(record, field);
+  if (text.empty()) return std::nullopt;
+  auto parsed = common::parseTimestamp(text);
+  if (!parsed) return std::nullopt;
+  return parsed->epochMicros;
 }
 
 }  // namespace quill

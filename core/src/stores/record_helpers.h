@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,12 @@ namespace quill {
 std::string idOf(const json& record);
 // A text field, or "" when missing or not text.
 std::string textOf(const json& record, std::string_view field);
+// A boolean field: true only when it is literally true (missing, null or another type: false).
+bool flagOf(const json& record, std::string_view field);
+// A date-time field as epoch microseconds; nullopt when missing, empty or unreadable.
+std::optional<int64_t> instantOf(const json& record, std::string_view field);
+// An integer field, or `fallback` when missing or not an integer.
+int64_t integerOf(const json& record, std::string_view field, int64_t fallback = 0);
 // The local-only flag: true only when `synced` is literally true.
 bool isSynced(const json& record);
 // The record's `version` (0 when missing or not a number).

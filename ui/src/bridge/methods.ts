@@ -80,6 +80,7 @@ export interface Methods {
   "git.parseLink": { args: { url: string }; value: GitLink | null };
   "git.fetchGitMetadata": { args: { url: string }; value: GitMetadata | null };
   "calendar.getEvents": { args: { start?: string; end?: string; filters?: CalendarFilters; timeZone?: string }; value: CalendarEvent[] };
+  "calendar.exportICalendar": { args: { timeZone?: string; uidDomain?: string }; value: ExportFile };
   "timeblocks.getState": { args: None; value: TimeBlocksState };
   "timeblocks.fetchTimeBlocks": { args: None; value: null };
   "timeblocks.addTimeBlock": { args: { block: TimeBlockInput }; value: TimeBlock };
