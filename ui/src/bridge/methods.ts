@@ -4,7 +4,7 @@
 // one entry per line in the shape `"area.method": { args: {...}; value: ... };`.
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
-  Board, BoardColumn, CalendarEvent, CalendarFilters, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock,
+  Board, BoardColumn, CalendarEvent, CalendarFilters, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock, PomodoroSession, PomodoroStatistics, TaskTime,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
@@ -81,6 +81,12 @@ export interface Methods {
   "git.fetchGitMetadata": { args: { url: string }; value: GitMetadata | null };
   "calendar.getEvents": { args: { start?: string; end?: string; filters?: CalendarFilters; timeZone?: string }; value: CalendarEvent[] };
   "calendar.exportICalendar": { args: { timeZone?: string; uidDomain?: string }; value: ExportFile };
+  "pomodoro.recordSession": { args: { taskId?: string | null; plannedSeconds: number; remainingSeconds: number }; value: PomodoroSession | null };
+  "pomodoro.getSessions": { args: { limit?: number }; value: PomodoroSession[] };
+  "pomodoro.getSessionsForTask": { args: { taskId: string }; value: PomodoroSession[] };
+  "pomodoro.getTodayStats": { args: { timeZone?: string }; value: { totalSessions: number; totalMinutes: number } };
+  "pomodoro.getStatistics": { args: { timeZone?: string }; value: PomodoroStatistics };
+  "pomodoro.getTaskTime": { args: { taskId: string; timeZone?: string }; value: TaskTime };
   "timeblocks.getState": { args: None; value: TimeBlocksState };
   "timeblocks.fetchTimeBlocks": { args: None; value: null };
   "timeblocks.addTimeBlock": { args: { block: TimeBlockInput }; value: TimeBlock };
@@ -170,6 +176,7 @@ export interface Events {
   "folders.changed": ListPatch<Folder>;
   "boards.changed": ListPatch<Board>;
   "timeblocks.changed": ListPatch<TimeBlock>;
+  "pomodoro.changed": ListPatch<PomodoroSession>;
   "columns.changed": ListPatch<BoardColumn>;
   "reminders.changed": ListPatch<Reminder>;
   "tags.changed": ListPatch<Tag>;

@@ -174,6 +174,45 @@ export interface CalendarFilters {
   showLowPriority?: boolean;
 }
 
+// A focused work period that ended (ran out or was stopped), optionally for a task.
+export interface PomodoroSession extends StoredRecord {
+  user_id: string;
+  task_id?: string | null;
+  session_type: "work";
+  duration_minutes: number;
+  completed_at: string;
+  was_interrupted: boolean;
+  created_at: string;
+}
+
+// A task's planned minutes (its time blocks) next to its focused minutes (its work sessions).
+export interface TaskTime {
+  taskId: string;
+  title: string;
+  plannedMinutes: number;
+  actualMinutes: number;
+  blockCount: number;
+  sessionCount: number;
+}
+
+// Count and minutes of work sessions over some span.
+export interface SessionFigures {
+  sessions: number;
+  minutes: number;
+}
+
+// Everything the pomodoro statistics page shows; days are the user's local calendar days.
+export interface PomodoroStatistics {
+  today: SessionFigures;
+  week: SessionFigures;           // Monday to Sunday of the current week
+  total: SessionFigures;          // every recorded work session
+  completed: number;              // sessions not interrupted
+  completionRate: number;         // whole percent, 0 when there is none
+  days: (SessionFigures & { date: string })[];  // the last seven days, oldest first, "yyyy-MM-dd"
+  recent: PomodoroSession[];      // the ten newest sessions
+  plannedVsActual: TaskTime[];    // tasks with blocks or sessions, most planned first
+}
+
 export type BoardTemplateType = "scrum" | "kanban" | "custom";
 
 // A kanban board. Tasks are placed on it by their own board_id, column_id and board_position.

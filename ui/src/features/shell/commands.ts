@@ -54,6 +54,7 @@ export const workspacePages: PageEntry[] = [
     route: "/calendar", label: "Calendar", navigation: true,
     goTo: [{ label: "Go to Calendar", keywords: ["calendar", "schedule", "events"], gKey: "c" }],
     related: ["/tasks", "/dashboard", "/pomodoro"],
+    load: () => import("../calendar/calendar-page").then((m) => ({ default: m.CalendarPage })),
   },
   {
     route: "/kanban", label: "Kanban", navigation: true,
@@ -70,6 +71,7 @@ export const workspacePages: PageEntry[] = [
     route: "/pomodoro", label: "Pomodoro", navigation: true,
     goTo: [{ label: "Go to Pomodoro", keywords: ["pomodoro", "timer", "focus"], gKey: "p" }],
     related: ["/dashboard", "/tasks", "/calendar"],
+    load: () => import("../pomodoro/pomodoro-page").then((m) => ({ default: m.PomodoroPage })),
   },
   {
     route: "/templates", label: "Templates", navigation: false,
