@@ -14,6 +14,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerReminderMethods(table, core.reminders);
   registerBoardMethods(table, core.boards, core.columns);
   registerTimeBlockMethods(table, core.timeblocks, core.tasks);
+  registerPomodoroMethods(table, core.pomodoro, core.timeblocks, core.tasks);
   registerRecurrenceMethods(table);
   registerGitMethods(table, core.git);
   registerSyncMethods(table, core.sync);
@@ -35,6 +36,8 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
                      "Patch of the column list: {upsert, remove, loading, error}");
   table.declareEvent("timeblocks.changed",
                      "Patch of the time-block list: {upsert, remove, loading, error}");
+  table.declareEvent("pomodoro.changed",
+                     "Patch of the work-session list: {upsert, remove, loading, error}");
   table.declareEvent("reminders.changed",
                      "Patch of the reminder list: {upsert, remove, loading, error}");
   table.declareEvent("sync.changed", "The synchronisation status (see sync.getState)");

@@ -21,6 +21,7 @@ class SyncService;
 class TagStore;
 class TaskStore;
 class TimeBlockStore;
+class PomodoroStore;
 class GitMetadataService;
 class ReminderStore;
 struct CoreParts;
@@ -34,6 +35,9 @@ void registerTaskMethods(MethodTable& table, TaskStore& tasks);
 void registerReminderMethods(MethodTable& table, ReminderStore& reminders);
 // timeblocks.* and calendar.getEvents
 void registerTimeBlockMethods(MethodTable& table, TimeBlockStore& blocks, TaskStore& tasks);
+// pomodoro.*: work sessions, their statistics, a task's planned and focused minutes
+void registerPomodoroMethods(MethodTable& table, PomodoroStore& sessions, TimeBlockStore& blocks,
+                             TaskStore& tasks);
 // boards.* and columns.*
 void registerBoardMethods(MethodTable& table, BoardStore& boards, ColumnStore& columns);
 // recurrence.*: rule text <-> pattern, description, occurrences

@@ -22,8 +22,9 @@ bool priorityShown(const CalendarFilters& filters, const std::string& priority) 
   return true;
 }
 
-// True when the occurrence's UTC date is listed in the record's exceptions.
-bool isException(const json& record, int64_t occurrence) {
+}  // namespace
+
+bool isRecurrenceException(const json& record, int64_t occurrence) {
   auto exceptions = record.find("recurrence_exceptions");
   if (exceptions == record.end() || !exceptions->is_array()) return false;
   std::string day = isoOf(occurrence).substr(0, 10);
@@ -31,6 +32,8 @@ bool isException(const json& record, int64_t occurrence) {
     return listed.is_string() && listed.get<std::string>().substr(0, 10) == day;
   });
 }
+
+namespace {
 
 json eventOf(const std::string& id, const json& record, int64_t start, int64_t end, bool allDay,
              json resource) {
@@ -48,7 +51,7 @@ void addOccurrences(json& events, const json& record, const json& resource, int6
   std::string rule = textOf(record, "recurrence_rule");
   for (int64_t occurrence :
        generateRecurrenceInstances(rule, range.startMicros, range.endMicros, zone)) {
-    if (isException(record, occurrence)) continue;
+    if (isRecurrenceException(record, occurrence)) continue;
     json instance = resource;
     instance["isRecurringInstance"] = true;
     instance["instanceDate"] = isoOf(occurrence);

@@ -38,6 +38,9 @@ json combineCalendarEvents(const std::vector<json>& tasks, const std::vector<jso
                            const CalendarFilters& filters, std::optional<CalendarRange> range,
                            const TimeZone& zone, int64_t nowMicros);
 
+// True when the occurrence's UTC date is listed in the record's `recurrence_exceptions`.
+bool isRecurrenceException(const json& record, int64_t occurrenceMicros);
+
 // The colour of a task: its own, else its priority's ("low" "#34d399", "medium" "#94a3b8",
 // "high" "#f87171"), else "#3b82f6".
 std::string taskEventColor(const json& task);

@@ -49,6 +49,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       columns(storeContext(backendConfig.platform), tasks),
       boards(storeContext(backendConfig.platform), columns, tasks),
       timeblocks(storeContext(backendConfig.platform)),
+      pomodoro(storeContext(backendConfig.platform)),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
       admin(backend),

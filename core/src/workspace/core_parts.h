@@ -25,6 +25,7 @@
 #include "maintenance/maintenance_service.h"
 #include "notes/note_store.h"
 #include "planning/time_block_store.h"
+#include "pomodoro/pomodoro_store.h"
 #include "quill/local_db.h"
 #include "reminders/reminder_store.h"
 #include "repository/git_metadata_service.h"
@@ -54,7 +55,7 @@ struct CoreParts {
 
   // Every store, in the order the manual synchronisation pulls them.
   std::vector<StoreModule*> modules() {
-    return {&folders, &tags, &notes, &tasks, &reminders, &boards, &columns, &timeblocks};
+    return {&folders, &tags, &notes, &tasks, &reminders, &boards, &columns, &timeblocks, &pomodoro};
   }
   // The periodic work of a running core: probe the backend, then send what waits.
   boost::asio::awaitable<void> tick();
@@ -77,6 +78,7 @@ struct CoreParts {
   ColumnStore columns;
   BoardStore boards;
   TimeBlockStore timeblocks;
+  PomodoroStore pomodoro;
   AccountService account;
   MaintenanceService maintenance;
   AdminProcedures admin;
