@@ -4,8 +4,13 @@
 #include "planning/icalendar.h"
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include <map>
+#include <mutex>
 
 #include "quill/common/time.h"
+#include "recurrence/libical_lock.h"
 
 namespace quill {
 namespace {
@@ -78,6 +83,82 @@ TEST(ICalendar, TheDocumentHoldsTasksThenBlocksWithWholeDaysRulesAndTexts) {
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
     ASSERT_EQ(text[at - 1], '\r') << "every line ends in CR LF";
   }
+}
+
+// What libical's own parser reads back from an export: every event by UID with its summary,
+// categories, whether it starts on a date, its start and end dates, and its rule's frequency.
+struct ReadEvent {
+  std::string summary;
+  std::vector<std::string> categories;
+  bool allDay = false;
+  std::string start, end;  // yyyymmdd
+  std::string frequency;
+};
+
+std::map<std::string, ReadEvent> readBack(const std::string& text) {
+  std::lock_guard lock(libicalMutex());
+  std::map<std::string, ReadEvent> events;
+  icalcomponent* calendar = icalparser_parse_string(text.c_str());
+  if (!calendar) return events;
+  for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+       event; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+    ReadEvent read;
+    read.summary = icalcomponent_get_summary(event) ? icalcomponent_get_summary(event) : "";
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_CATEGORIES_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_CATEGORIES_PROPERTY)) {
+      read.categories.push_back(icalproperty_get_categories(p));
+    }
+    auto dateOf = [](icaltimetype time) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%04d%02d%02d", time.year, time.month, time.day);
+      return std::string(text);
+    };
+    icaltimetype start = icalcomponent_get_dtstart(event);
+    read.allDay = start.is_date;
+    read.start = dateOf(start);
+    read.end = dateOf(icalcomponent_get_dtend(event));
+    if (icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)) {
+      read.frequency = icalrecur_freq_to_string(icalproperty_get_rrule(rule).freq);
+    }
+    events[icalcomponent_get_uid(event)] = read;
+  }
+  icalcomponent_free(calendar);
+  return events;
+}
+
+TEST(ICalendar, LibicalsParserReadsBackTextsRulesAndWholeDays) {
+  auto zone = TimeZone::named("America/New_York");
+  ASSERT_TRUE(zone);
+  ICalendarOptions options{"quillmarke.app", &*zone,
+                           common::parseTimestamp("2026-03-01T12:00:00Z")->epochMicros};
+  const std::string longTitle =
+      "Préparer la réunion, puis; relire le compte rendu de l'équipe éditoriale — avec les "
+      "annexes « budget » et « calendrier »";
+  ASSERT_GT(longTitle.size(), 75u);
+  std::vector<json> tasks = {{{"id", "t1"},
+                              {"title", longTitle},
+                              {"due_date", "2026-03-10T02:00:00.000Z"},  // 9 March in New York
+                              {"all_day", true},
+                              {"status", "todo"},
+                              {"tags", {"client,vip", "été"}}}};
+  std::vector<json> blocks = {{{"id", "b1"},
+                               {"title", "Sport; cardio, été"},
+                               {"start_time", "2026-03-09T17:00:00.000Z"},
+                               {"end_time", "2026-03-09T18:00:00.000Z"},
+                               {"recurrence_rule", "DTSTART:20260309T170000Z\nRRULE:FREQ=WEEKLY"},
+                               {"color", "#10b981"}}};
+  auto events = readBack(buildICalendar(tasks, blocks, options));
+  ASSERT_EQ(events.size(), 2u);
+  const ReadEvent& task = events["t1@quillmarke.app"];
+  EXPECT_EQ(task.summary, longTitle);
+  EXPECT_TRUE(task.allDay);
+  EXPECT_EQ(task.start, "20260309");
+  EXPECT_EQ(task.end, "20260310");
+  EXPECT_EQ(task.categories, (std::vector<std::string>{"client,vip", "été", "todo"}));
+  const ReadEvent& block = events["b1@quillmarke.app"];
+  EXPECT_EQ(block.summary, "Sport; cardio, été");
+  EXPECT_FALSE(block.allDay);
+  EXPECT_EQ(block.frequency, "WEEKLY");
 }
 
 }  // namespace
