@@ -1,11 +1,14 @@
 // The entries of a task card's "Actions" menu, in groups. An entry runs a command, opens a
 // dialog the card shows while it is open, or toggles a panel inside the card; a new action is
 // one entry here. Groups without entries are not shown.
-import { Bell, BellOff, FolderOpen, type LucideIcon } from "lucide-react";
+import { addHours } from "date-fns";
+import { Bell, BellOff, CalendarClock, FolderOpen, Timer, type LucideIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import { toast } from "sonner";
 import type { Task } from "../../../stores/record-types";
 import { FolderSelectorDialog } from "../../folders/folder-selector-dialog";
+import { TimeBlockForm } from "../../planning/time-block-form";
+import { usePomodoroStore } from "../../pomodoro/use-pomodoro-store";
 import { RemindersPanel } from "../../reminders/reminders-panel";
 
 export type CardActionGroup = "ai" | "organisation" | "collaboration" | "focus";
@@ -58,5 +61,23 @@ export const cardActions: CardAction[] = [
     id: "reminders", kind: "panel", group: "organisation", icon: Bell, hideIcon: BellOff,
     label: { show: "Gérer rappels", hide: "Masquer rappels" },
     panel: (task) => <RemindersPanel task={task} />,
+  },
+  {
+    // A block linked to the task, from now for an hour.
+    id: "block-time", kind: "dialog", group: "focus", icon: CalendarClock, label: "Bloquer du temps",
+    dialog: (task, open, close) => {
+      const now = new Date();
+      return (
+        <TimeBlockForm open={open} onOpenChange={(open) => !open && close()} defaultTaskId={task.id}
+          defaultStartTime={now} defaultEndTime={addHours(now, 1)} onSuccess={() => toast.success("Temps bloqué pour cette tâche")} />
+      );
+    },
+  },
+  {
+    id: "start-pomodoro", kind: "command", group: "focus", icon: Timer, label: "Démarrer Pomodoro",
+    run: (task) => {
+      usePomodoroStore.getState().startWork(task.id);
+      toast.success("Pomodoro démarré", { description: `Timer démarré pour "${task.title}"` });
+    },
   },
 ];

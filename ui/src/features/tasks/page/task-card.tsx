@@ -1,12 +1,14 @@
 // TaskCard: one task of the tasks page. Title (opens the details) and date of the last change,
 // the menu of details, edit and delete, the description, the repository link, saved prompts,
-// the "Actions" menu (task-card-actions.tsx) with the panels it opens, folder badges, and a last
-// row with the status selector, priority, folders, tags and sync state. A done task is faded.
+// the "Actions" menu (task-card-actions.tsx) with the panels it opens, the task's planned time
+// blocks, folder badges, and a last row with the status selector, priority, folders, tags and
+// sync state. A done task is faded.
 import { Eye, MoreVertical, Pencil, Trash2 } from "lucide-react";
 import { createElement, useState } from "react";
 import { Badge } from "../../../components/ui/badge";
 import { Menu, MenuItem, MenuLabel, MenuSeparator } from "../../../components/ui/menu";
 import type { Task } from "../../../stores/record-types";
+import { TaskTimeBlocks } from "../../planning/task-time-blocks";
 import { GitHubLinkPreview } from "../form";
 import { useTaskStore } from "../use-task-store";
 import { DeleteTaskDialog } from "./delete-task-dialog";
@@ -90,6 +92,7 @@ export function TaskCard({ task }: { task: Task }) {
         else Promise.resolve(action.run(task)).catch((error) => console.error("[Tasks] Error in " + action.id + ":", error));
       }} />
       {cardActions.map((action) => action.kind === "panel" && panels.has(action.id) && <div key={action.id}>{action.panel(task)}</div>)}
+      <TaskTimeBlocks taskId={task.id} />
       <div className="flex flex-wrap gap-1 empty:hidden"><TaskFolderBadges taskId={task.id} limit={3} /></div>
       <div className="mt-auto flex flex-wrap items-center gap-1.5">
         <TaskStatusSelect task={task} />

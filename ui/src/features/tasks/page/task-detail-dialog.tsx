@@ -1,6 +1,7 @@
-// TaskDetailDialog: one task's details (status, priority, description, planning, recurrence,
-// tags, repository link, dates), used by the tasks page and other views. "Modifier" swaps it for
-// the edit dialog and "Supprimer" for the delete confirmation; both come back to the details.
+// TaskDetailDialog: one task's details (status, priority, description, planning, planned and
+// focused time, recurrence, tags, repository link, dates), used by the tasks page and other
+// views. "Modifier" swaps it for the edit dialog and "Supprimer" for the delete confirmation;
+// both come back to the details.
 // Shows nothing without a task. A recurrence rule that does not parse leaves its section out.
 import { useState, type ReactNode } from "react";
 import { toast } from "sonner";
@@ -8,6 +9,7 @@ import { Badge } from "../../../components/ui/badge";
 import { Button } from "../../../components/ui/button";
 import { Dialog } from "../../../components/ui/dialog";
 import type { Task } from "../../../stores/record-types";
+import { TaskTimeSummary } from "../../planning/task-time-summary";
 import { TagBadge } from "../../tags/tag-badge";
 import { GitHubLinkPreview, useNextOccurrences, useRecurrenceDescription } from "../form";
 import { kInvalidRecurrence } from "../form/recurrence";
@@ -118,6 +120,7 @@ function TaskDetails({ task }: { task: Task }) {
         )}
         {task.all_day && <div><Badge>Toute la journée</Badge></div>}
       </Section>
+      <TaskTimeSummary taskId={task.id} />
       {recurrence && recurrence !== kInvalidRecurrence && (
         <Section title="Récurrence">
           <p className="text-sm text-slate-700 dark:text-slate-300">{recurrence}</p>

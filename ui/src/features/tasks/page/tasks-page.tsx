@@ -11,6 +11,7 @@ import { useSessionStore } from "../../auth/use-session-store";
 import { FolderTree } from "../../folders/folder-tree";
 import { FolderedPage } from "../../folders/foldered-page";
 import { useFolderStore } from "../../folders/use-folder-store";
+import { useTimeBlockStore } from "../../planning/use-time-block-store";
 import { TaskForm } from "../form";
 import { useTaskStore } from "../use-task-store";
 import { TaskDetailDialog } from "./task-detail-dialog";
@@ -42,6 +43,11 @@ export function TasksPage() {
   useEffect(() => {
     useTaskStore.getState().fetchTasks().catch((error) => console.error("[Tasks] Error fetching tasks:", error));
   }, [refreshTick]);
+
+  // The cards list their time blocks; the local ones come at once.
+  useEffect(() => {
+    useTimeBlockStore.getState().fetchTimeBlocks().catch((error) => console.error("[Tasks] Error fetching time blocks:", error));
+  }, []);
 
   const folderTree = (onChosen?: () => void) => (
     <FolderTree entityType="task" selectedFolderId={folderId} onSelectFolder={(id) => {
