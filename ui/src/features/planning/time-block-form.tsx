@@ -135,7 +135,8 @@ function TimeBlockFields({ block, defaultStartTime, defaultEndTime, defaultTaskI
           message={errors.end} onChange={(event) => change({ end: event.target.value })} />
       </div>
       <ColorChoice value={values.color} disabled={saving} onChange={(color) => change({ color })} />
-      <RecurrenceSection pattern={pattern} disabled={saving} onChange={setChosenPattern} />
+      <RecurrenceSection pattern={pattern} disabled={saving} onChange={setChosenPattern}
+        start={fromLocalInput(values.start)} />
       <ConflictNotice conflicts={conflicts} />
       {saveError !== undefined && (
         <div role="alert" className="rounded-md border border-red-300 bg-red-50 p-3 text-sm text-red-800 dark:border-red-800 dark:bg-red-950 dark:text-red-200">

@@ -12,9 +12,10 @@ export interface RecurrenceSectionProps {
   pattern: RecurrencePattern | null;
   disabled: boolean;
   onChange: (pattern: RecurrencePattern | null) => void;
+  start?: Date | null;   // the series' first day, the earliest possible end; default: now
 }
 
-export function RecurrenceSection({ pattern, disabled, onChange }: RecurrenceSectionProps) {
+export function RecurrenceSection({ pattern, disabled, onChange, start }: RecurrenceSectionProps) {
   const [dialogOpen, setDialogOpen] = useState(false);
   const description = useRecurrenceDescription(pattern);
 
@@ -37,7 +38,8 @@ export function RecurrenceSection({ pattern, disabled, onChange }: RecurrenceSec
           Ajouter une récurrence
         </Button>
       )}
-      <RecurrenceDialog open={dialogOpen} onOpenChange={setDialogOpen} initialPattern={pattern} onSave={onChange} />
+      <RecurrenceDialog open={dialogOpen} onOpenChange={setDialogOpen} initialPattern={pattern} onSave={onChange}
+        earliestEndDate={start ?? undefined} />
     </div>
   );
 }
