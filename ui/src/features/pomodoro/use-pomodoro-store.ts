@@ -1,44 +1,45 @@
-// usePomodoroStore: the work timer (placeholder until it is built; the shape is the agreed one).
-import { create } from "zustand";
+// usePomodoroStore: the app's one work timer (see pomodoro-timer.ts), wired to the browser: its
+// settings in localStorage, finished and stopped work periods recorded by the core
+// (pomodoro.recordSession), the app's notifier, the completion sound, the vibration and the
+// page's visibility. askForNotificationsOnce asks for the notification permission at start.
+import { invoke } from "../../bridge";
+import { reminderNotifier } from "../reminders/reminder-notifier";
+import { playCompletionSound } from "./completion-sound";
+import { createPomodoroStore, type PomodoroEnvironment } from "./pomodoro-timer";
 
-export type PomodoroStatus = "idle" | "work" | "shortBreak" | "longBreak" | "paused";
+export type { PomodoroState } from "./pomodoro-timer";
+export type { PeriodKind, PomodoroStatus } from "./pomodoro-rules";
+export { defaultPomodoroSettings, type PomodoroSettings } from "./pomodoro-settings";
 
-export interface PomodoroSettings {
-  workDuration: number;
-  shortBreakDuration: number;
-  longBreakDuration: number;
-  autoStartBreaks: boolean;
-  autoStartPomodoros: boolean;
-  soundEnabled: boolean;
-  notificationsEnabled: boolean;
-}
-
-export interface PomodoroState {
-  status: PomodoroStatus;
-  timeRemaining: number;
-  currentTaskId: string | null;
-  sessionsCompleted: number;
-  settings: PomodoroSettings;
-  isFocusMode: boolean;
-  startWork(taskId?: string | null): void;
-  startBreak(kind: "short" | "long"): void;
-  pause(): void;
-  resume(): void;
-  stop(): Promise<void>;
-  skip(): void;
-  tick(): void;
-  updateSettings(changes: Partial<PomodoroSettings>): void;
-  setFocusMode(on: boolean): void;
-}
-
-export const defaultPomodoroSettings: PomodoroSettings = {
-  workDuration: 25, shortBreakDuration: 5, longBreakDuration: 15,
-  autoStartBreaks: false, autoStartPomodoros: false, soundEnabled: true, notificationsEnabled: true,
+const browserEnvironment: PomodoroEnvironment = {
+  readStored: (key) => {
+    try {
+      return localStorage.getItem(key);
+    } catch {
+      return null;
+    }
+  },
+  store: (key, text) => localStorage.setItem(key, text),
+  recordSession: (session) => invoke("pomodoro.recordSession", session),
+  notify: (title, body) => void reminderNotifier.show(title, { body }),
+  playSound: () => void playCompletionSound(),
+  vibrate: (pattern) => {
+    if (typeof navigator.vibrate === "function") navigator.vibrate(pattern);
+  },
+  onVisible: (run) => document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "visible") run();
+  }),
 };
 
-export const usePomodoroStore = create<PomodoroState>()(() => ({
-  status: "idle", timeRemaining: 0, currentTaskId: null, sessionsCompleted: 0,
-  settings: defaultPomodoroSettings, isFocusMode: false,
-  startWork: () => {}, startBreak: () => {}, pause: () => {}, resume: () => {},
-  stop: async () => {}, skip: () => {}, tick: () => {}, updateSettings: () => {}, setFocusMode: () => {},
-}));
+export const usePomodoroStore = createPomodoroStore(browserEnvironment);
+
+let permissionAsked = false;
+
+// Asks for the notification permission when it was never answered; once per app start.
+export function askForNotificationsOnce(): void {
+  if (permissionAsked) return;
+  permissionAsked = true;
+  if (reminderNotifier.isSupported() && reminderNotifier.getPermission() === "default") {
+    void reminderNotifier.requestPermission();
+  }
+}

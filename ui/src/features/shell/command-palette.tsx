@@ -7,6 +7,7 @@ import { toast } from "sonner";
 import { documentationUrl } from "../../app/config";
 import { errorMessage } from "../../bridge";
 import { useFolderStore } from "../folders/use-folder-store";
+import { usePomodoroStore } from "../pomodoro/use-pomodoro-store";
 import { useTheme, type ThemeChoice } from "../theme/use-theme";
 import { commandMatches, goToRows, liveActions, type ActionId } from "./commands";
 import { useShellStore } from "./use-shell-store";
@@ -36,7 +37,10 @@ function useRows(): { group: string; rows: PaletteRow[] }[] {
     "create-task": go("/tasks"),
     "create-note": go("/notes"),
     "create-folder": createFolder,
-    "start-pomodoro": go("/pomodoro"),
+    "start-pomodoro": () => {
+      usePomodoroStore.getState().startWork();
+      void navigate("/pomodoro");
+    },
   };
   return [
     { group: "Navigation", rows: goToRows().map((row) => ({ ...row, run: go(row.route) })) },

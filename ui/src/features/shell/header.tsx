@@ -4,6 +4,8 @@
 // first drawn it shows only the product name.
 import { Link } from "react-router";
 import { useSessionStore } from "../auth/use-session-store";
+import { FocusScreen } from "../pomodoro/focus-screen";
+import { PomodoroHeaderControls } from "../pomodoro/pomodoro-header-controls";
 import { AccountMenu, NewMenu, PagesMenu, ToolsMenu } from "./header-menus";
 import { SidePanelButton } from "./side-panel";
 import { useAiCreditFeed } from "./use-ai-credits";
@@ -25,7 +27,9 @@ export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
               <NewMenu />
             </nav>
             {/* The semantic search, the notification centre and the pomodoro controls go here. */}
+            <FocusScreen />
             <div className="ml-auto hidden items-center gap-1 md:flex">
+              <PomodoroHeaderControls />
               <ToolsMenu drawn={drawn} />
               <AccountMenu email={email} />
             </div>
