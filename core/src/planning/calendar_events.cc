@@ -60,6 +60,14 @@ void addOccurrences(json& events, const json& record, const json& resource, int6
   }
 }
 
+// True when an event from `from` to `to` touches the range (always without a range). Whole days
+// get a day's margin on each side: the page places them by their local date.
+bool touchesRange(std::optional<CalendarRange> range, int64_t from, int64_t to, bool allDay) {
+  if (!range) return true;
+  int64_t margin = allDay ? 24 * kHourMicros : 0;
+  return from <= range->endMicros + margin && std::max(from, to) >= range->startMicros - margin;
+}
+
 void addTask(json& events, const json& task, std::optional<CalendarRange> range,
              const TimeZone& zone, int64_t now) {
   auto start = instantOf(task, "start_time");
@@ -84,6 +92,7 @@ void addTask(json& events, const json& task, std::optional<CalendarRange> range,
   int64_t from = start ? *start : due ? *due : now;
   int64_t to = end ? *end : allDayTask ? (due ? *due : now) : from + kHourMicros;
   bool allDay = allDayTask || (!start && !end);
+  if (!touchesRange(range, from, to, allDay)) return;
   events.push_back(eventOf(idOf(task), task, from, to, allDay, std::move(resource)));
 }
 
@@ -103,6 +112,7 @@ void addBlock(json& events, const json& block, std::optional<CalendarRange> rang
     addOccurrences(events, block, resource, *end - *start, false, *range, zone);
     return;
   }
+  if (!touchesRange(range, *start, *end, false)) return;
   events.push_back(eventOf(idOf(block), block, *start, *end, false, std::move(resource)));
 }
 

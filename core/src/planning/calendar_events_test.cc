@@ -49,6 +49,18 @@ TEST(CalendarEvents, DatedTasksBecomeEventsWithTheirTimesAndAllDayFlag) {
   EXPECT_EQ(events[0]["resource"]["color"], "#94a3b8");
   EXPECT_EQ(events[1]["resource"]["color"], "#f87171");
   EXPECT_EQ(events[2]["resource"]["color"], "#123456");
+
+  // Only what touches the range comes back; a whole day keeps a day's margin for its local date.
+  std::vector<json> spread = {task("before", {{"start_time", "2026-03-02T10:00:00.000Z"}}),
+                              task("across", {{"start_time", "2026-03-02T22:00:00.000Z"},
+                                              {"end_time", "2026-03-03T01:00:00.000Z"}}),
+                              task("day-after", {{"due_date", "2026-03-06T00:00:00.000Z"}}),
+                              task("later", {{"due_date", "2026-03-09T00:00:00.000Z"}})};
+  EXPECT_EQ(field(combineCalendarEvents(spread, {}, CalendarFilters{}, kMarch3To5, utc(), now),
+                  "id"),
+            (std::vector<std::string>{"\"across\"", "\"day-after\""}));
+  EXPECT_EQ(combineCalendarEvents(spread, {}, CalendarFilters{}, std::nullopt, utc(), now).size(),
+            4u);
 }
 
 TEST(CalendarEvents, FiltersHideTasksByPriorityOrKindButNotTheOtherKind) {
