@@ -1,10 +1,10 @@
-// Journey through the calendar page in a real browser, against a real backend on loopback: a
-// time block made by dragging over Tuesday 10:00–11:00 in week view and the form that opens
-// with that span, the block in week view and in the agenda, dragged to Thursday and still there
-// after a reload (on the page and in the core); a second block over it and the form's conflict
-// warning; unscheduled tasks placed by a drop on an hour or a whole day and by their "Planifier"
-// button; a low-priority task hidden by the "Basse" filter while blocks stay; and the iCalendar
-// export read back.
+// Journey through the calendar page in a real browser, against a real backend on loopback: the view
+// switched with the page's keys; a time block made by dragging over Tuesday 10:00–11:00 in week
+// view and the form that opens with that span, the block in week view and in the agenda, dragged to
+// Thursday and still there after a reload (on the page and in the core); a second block over it and
+// the form's conflict warning; unscheduled tasks placed by a drop on an hour or a whole day and by
+// their "Planifier" button; a low-priority task hidden by the "Basse" filter while blocks stay; and
+// the iCalendar export read back.
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { test } from "node:test";
@@ -50,7 +50,11 @@ async function blockNamed(page, title) {
 test("a block made by dragging over the week grid is moved to another day and stays there", async (t) => withPage(t, context, "calendar-week-journey", async (page, errors) => {
   await page.setViewportSize({ width: 1400, height: 1000 });
   await openCalendar(page, "calendar");
-  await showView(page, "Week");
+  // The page's own keys: Y, M and W switch the view.
+  for (const [key, label] of [["y", "Day"], ["m", "Month"], ["w", "Week"]]) {
+    await page.keyboard.press(key);
+    await page.getByRole("button", { name: label, exact: true, pressed: true }).waitFor();
+  }
 
   // Drag from the top of Tuesday's 10:00 hour to the bottom of its last quarter.
   const ten = hourRow(page, 1, 10);

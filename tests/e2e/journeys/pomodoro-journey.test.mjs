@@ -2,7 +2,8 @@
 // shortest work period set and started from the header's "Minuteur" dialog runs out by itself,
 // is notified, and shows on the statistics page as one completed session (100 %); then a short
 // break started from that page is paused and resumed from the header and is still a short
-// break in the focus screen (green ring), and stopping it there records nothing.
+// break in the focus screen (green ring), and stopping it there records nothing; last, the
+// page's keys start, pause and stop the timer.
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { answerCookieNotice, callCore, kWaitMs, signUpNewAccount, until, useStack, withPage } from "../support/journey.mjs";
@@ -117,6 +118,15 @@ test("a one-minute work period runs out and counts; a paused and resumed break s
     await page.waitForTimeout(1000);
     assert.equal((await callCore(page, "pomodoro.getSessions", {})).length, 1);
     assert.match(await figure(page, "Total sessions", "1"), /heures/);
+
+    // The page's keys: Space starts work and pauses it, R stops the timer.
+    await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
+    await page.keyboard.press("Space");
+    await page.getByRole("button", { name: "Pause", exact: true }).waitFor();
+    await page.keyboard.press("Space");
+    await page.getByRole("button", { name: "Reprendre", exact: true }).waitFor();
+    await page.keyboard.press("r");
+    await page.getByRole("button", { name: "Pomodoro Timer" }).waitFor();
 
     assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
   });

@@ -17,6 +17,7 @@ import { useTaskStore } from "../tasks/use-task-store";
 import { CalendarFilterButton } from "./calendar-filters";
 import { CalendarGrid, type DropSlot } from "./calendar-grid";
 import { stepDate, visibleRange } from "./calendar-range";
+import { usePageKeys } from "../shell/page-keys";
 import { CalendarToolbar } from "./calendar-toolbar";
 import { lookOf } from "./event-style";
 import type { GridEvent } from "./grid-events";
@@ -70,6 +71,10 @@ export function CalendarPage() {
 
   const step = (direction: 1 | -1) => setSelectedDate(stepDate(view, selectedDate, direction));
   const today = () => setSelectedDate(new Date());
+  usePageKeys({
+    t: today, ArrowLeft: () => step(-1), ArrowRight: () => step(1),
+    m: () => setView("month"), w: () => setView("week"), y: () => setView("day"),
+  });
 
   const selectSlot = useCallback((start: Date, end: Date) => setForm({ open: true, block: null, start, end }), []);
   const selectEvent = useCallback((event: GridEvent) => {

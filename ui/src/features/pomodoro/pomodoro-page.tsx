@@ -6,6 +6,7 @@ import { CalendarDays, CircleCheck, Coffee, Sun, Timer, type LucideIcon } from "
 import { Button } from "../../components/ui/button";
 import { Card } from "../../components/ui/card";
 import type { PomodoroStatistics } from "../../stores/record-types";
+import { usePageKeys } from "../shell/page-keys";
 import { PlannedVsActual } from "./planned-vs-actual";
 import { RecentSessions } from "./recent-sessions";
 import { usePomodoroStatistics } from "./use-pomodoro-statistics";
@@ -13,8 +14,24 @@ import { usePomodoroStore } from "./use-pomodoro-store";
 
 const PomodoroCharts = lazy(() => import("./pomodoro-charts").then((m) => ({ default: m.PomodoroCharts })));
 
+// Space starts a work period or pauses and resumes the running one, R stops (resets) the timer,
+// S skips to what follows the current period.
+function useTimerKeys() {
+  usePageKeys({
+    Space: () => {
+      const timer = usePomodoroStore.getState();
+      if (timer.status === "idle") timer.startWork();
+      else if (timer.status === "paused") timer.resume();
+      else timer.pause();
+    },
+    r: () => void usePomodoroStore.getState().stop(),
+    s: () => usePomodoroStore.getState().skip(),
+  });
+}
+
 export function PomodoroPage() {
   const { statistics, error, reload } = usePomodoroStatistics();
+  useTimerKeys();
   return (
     <div className="flex flex-col gap-6">
       <div className="flex flex-wrap items-start justify-between gap-4">
