@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "ai/ai_service.h"
 #include "auth/auth_service.h"
 #include "db/postgres_storage.h"
 #include "db/sqlite_storage.h"
@@ -32,6 +33,7 @@ constexpr std::string_view kAuthPrefix = "/auth/v1";
 constexpr std::string_view kRestPrefix = "/rest/v1";
 constexpr std::string_view kStoragePrefix = "/storage/v1";
 constexpr std::string_view kRpcPrefix = "/rest/v1/rpc/";
+constexpr std::string_view kAiPrefix = "/api/ai/";
 constexpr std::string_view kRealtimePrefix = "/realtime/v1";
 // How long a lookup that found a token's account is trusted. Removals made through this server
 // count at once; ones made by another server on the same PostgreSQL database within this time.
@@ -72,6 +74,7 @@ struct Server::Impl {
   std::unique_ptr<RestService> rest;
   std::unique_ptr<StorageService> objects;
   std::unique_ptr<RpcService> rpc;
+  std::unique_ptr<AiService> ai;
   std::unique_ptr<RealtimeService> realtime;
   std::unique_ptr<HttpServer> http;
   Keys keys;
@@ -99,6 +102,11 @@ struct Server::Impl {
     } else if (underPrefix(request.path, kStoragePrefix)) {
       response =
           objects->handle(request, std::string_view(request.path).substr(kStoragePrefix.size()));
+    } else if (request.path.rfind(kAiPrefix, 0) == 0) {
+      auto answered = ai->handle(request, std::string_view(request.path).substr(kAiPrefix.size()));
+      response = answered
+                     ? std::move(*answered)
+                     : Response::json(404, {{"message", "no route matched with those values"}});
     } else if (underPrefix(request.path, kRealtimePrefix)) {
       response =
           realtime->handle(request, std::string_view(request.path).substr(kRealtimePrefix.size()));
@@ -178,6 +186,7 @@ void Server::start() {
   s.rest = std::make_unique<RestService>(*s.storage, s.keys, loadSecretBox(dir));
   s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
   s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails, s.objects.get());
+  s.ai = std::make_unique<AiService>(*s.storage, s.keys);
   s.realtime =
       std::make_unique<RealtimeService>(s.keys, s.changes, *s.storage, s.fanout.get(), logLine);
   s.auth = std::make_unique<AuthService>(
@@ -212,6 +221,7 @@ void Server::stop() {
   s.rest.reset();
   s.objects.reset();
   s.rpc.reset();
+  s.ai.reset();
   s.auth.reset();
   s.storage.reset();
   s.fanout.reset();

@@ -1,0 +1,122 @@
+// The AI endpoints over HTTP with the built-in offline provider: only a signed-in caller is
+// answered; each answer spends one credit kept by the server, a refused command spends none and
+// an empty balance is refused with 429; the answers have the shapes the pages read.
+#include "ai/ai_service.h"
+
+#include "testing/storage_access.h"
+#include "testing/test_server.h"
+
+namespace quill::server::testing {
+namespace {
+
+class AiServiceTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    const json session = signUp("ia@example.com");
+    token_ = session["access_token"];
+    userId_ = session["user"]["id"];
+  }
+
+  HttpReply post(const std::string& endpoint, const json& body, const std::string& bearer) {
+    return httpRequest("POST", url("/api/ai/" + endpoint), keyHeaders(bearer), body.dump());
+  }
+  int64_t credits() {
+    auto reply = rest("GET", "/profiles?select=ai_credits&id=eq." + userId_, token_);
+    return reply.data()[0]["ai_credits"].get<int64_t>();
+  }
+  void setCredits(int64_t credits) {
+    auto storage = openStorageOf(dir_.path(), database_);
+    auto tx = storage->begin();
+    tx->update(*findTable("profiles"), Predicate::leaf(Condition{"id", CompareOp::Eq, {userId_}}),
+               {{"ai_credits", credits}});
+    tx->commit();
+  }
+
+  std::string token_, userId_;
+};
+
+TEST_F(AiServiceTest, OnlyASignedInCallerIsAnsweredAndEachAnswerSpendsOneCredit) {
+  const json summarize = {{"command", "summarize"},
+                          {"text", "Le budget du projet est validé. Il pleut. Le budget couvre "
+                                   "le projet jusqu'en juin."},
+                          {"context", ""},
+                          {"noteTitle", "Projet"}};
+  EXPECT_EQ(post("note-command", summarize, "").status, 401);  // the anon key is no session
+  EXPECT_EQ(httpRequest("POST", url("/api/ai/note-command"), {"Content-Type: application/json"},
+                        summarize.dump())
+                .status,
+            401);
+  EXPECT_EQ(credits(), 10);
+
+  auto reply = post("note-command", summarize, token_);
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  json answer = reply.data();
+  EXPECT_NE(answer["result"].get<std::string>().find("Le budget du projet est validé."),
+            std::string::npos);
+  EXPECT_EQ(answer["fromCache"], false);
+  EXPECT_GT(answer["tokensUsed"].get<int64_t>(), 0);
+  EXPECT_EQ(credits(), 9);
+
+  // Work the offline provider cannot do is refused with a French reason and costs nothing.
+  auto refused = post("note-command", {{"command", "rephrase"}, {"text", "Bonjour."}}, token_);
+  EXPECT_EQ(refused.status, 422);
+  EXPECT_NE(refused.data()["error"].get<std::string>().find("fournisseur"), std::string::npos);
+  EXPECT_EQ(post("note-command", {{"command", "summarize"}, {"text", "  "}}, token_).status, 400);
+  EXPECT_EQ(httpRequest("POST", url("/api/ai/note-command"), keyHeaders(token_), "{oops").status,
+            400);
+  EXPECT_EQ(post("no-such-thing", json::object(), token_).status, 404);
+  EXPECT_EQ(credits(), 9);
+
+  setCredits(1);
+  EXPECT_EQ(post("note-command", summarize, token_).status, 200);
+  auto empty = post("note-command", summarize, token_);
+  EXPECT_EQ(empty.status, 429);
+  EXPECT_NE(empty.data()["message"].get<std::string>().find("Crédits IA épuisés"),
+            std::string::npos);
+  EXPECT_EQ(credits(), 0);
+}
+
+TEST_F(AiServiceTest, AnswersHaveTheShapesThePagesRead) {
+  const json task = {{"taskTitle", "Rédiger le rapport annuel"}, {"taskDescription", ""}};
+  json subtasks = post("generate-subtasks", task, token_).data();
+  ASSERT_TRUE(subtasks["subtasks"].is_array());
+  ASSERT_FALSE(subtasks["subtasks"].empty());
+  EXPECT_TRUE(subtasks["subtasks"][0]["title"].is_string());
+  EXPECT_TRUE(subtasks["subtasks"][0]["description"].is_string());
+
+  json prompts = post("suggest-prompts", task, token_).data();
+  ASSERT_EQ(prompts["prompts"].size(), 4u);
+  EXPECT_EQ(prompts["prompts"][1]["category"], "testing");
+
+  json ranked = post("prioritize-tasks",
+                     {{"today", "2026-03-11"},
+                      {"tasks",
+                       {{{"id", "a"}, {"title", "Ranger"}, {"status", "todo"}, {"priority", "low"}},
+                        {{"id", "b"},
+                         {"title", "Payer la facture"},
+                         {"status", "todo"},
+                         {"priority", "low"},
+                         {"due_date", "2026-03-09"}}}}},
+                     token_)
+                    .data();
+  ASSERT_EQ(ranked["prioritized_tasks"].size(), 2u);
+  EXPECT_EQ(ranked["prioritized_tasks"][0]["id"], "b");
+  EXPECT_EQ(ranked["prioritized_tasks"][0]["order"], 1);
+  EXPECT_EQ(ranked["prioritized_tasks"][0]["suggested_priority"], "high");
+  EXPECT_TRUE(ranked["overall_strategy"].is_string());
+
+  json extracted = post("note-command",
+                        {{"command", "extract-tasks"},
+                         {"today", "2026-03-11"},
+                         {"text", "Notes\n- [ ] Envoyer le devis demain\n- [x] Fait"}},
+                        token_)
+                       .data();
+  ASSERT_EQ(extracted["result"]["tasks"].size(), 1u);
+  EXPECT_EQ(extracted["result"]["tasks"][0]["title"], "Envoyer le devis demain");
+  EXPECT_EQ(extracted["result"]["tasks"][0]["due_date"], "2026-03-12");
+  EXPECT_EQ(credits(), 6);
+}
+
+}  // namespace
+}  // namespace quill::server::testing
