@@ -33,7 +33,8 @@ struct CalendarRange {
 // {id, title, start, end, allDay, resource: {type: "task"|"time-block", taskId, timeBlockId?,
 // priority?, status?, color, recurrenceRule, isRecurringInstance?, instanceDate?}} with start and
 // end as canonical UTC text. With a range, only the events that touch it (whole days with a
-// day's margin); without one, every event, a recurring record as one event at its own time. `nowMicros` stands in for missing task dates.
+// day's margin); without one, every event, a recurring record as one event at its own time.
+// `nowMicros` stands in for missing task dates.
 json combineCalendarEvents(const std::vector<json>& tasks, const std::vector<json>& blocks,
                            const CalendarFilters& filters, std::optional<CalendarRange> range,
                            const TimeZone& zone, int64_t nowMicros);
