@@ -15,6 +15,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerBoardMethods(table, core.boards, core.columns);
   registerTimeBlockMethods(table, core.timeblocks, core.tasks);
   registerPomodoroMethods(table, core.pomodoro, core.timeblocks, core.tasks);
+  registerAiMethods(table, core.ai);
   registerRecurrenceMethods(table);
   registerGitMethods(table, core.git);
   registerSyncMethods(table, core.sync);

@@ -21,6 +21,7 @@ class SyncService;
 class TagStore;
 class TaskStore;
 class TimeBlockStore;
+class AiClient;
 class PomodoroStore;
 class GitMetadataService;
 class ReminderStore;
@@ -38,6 +39,8 @@ void registerTimeBlockMethods(MethodTable& table, TimeBlockStore& blocks, TaskSt
 // pomodoro.*: work sessions, their statistics, a task's planned and focused minutes
 void registerPomodoroMethods(MethodTable& table, PomodoroStore& sessions, TimeBlockStore& blocks,
                              TaskStore& tasks);
+// ai.*: the AI service's answers as {status, body}
+void registerAiMethods(MethodTable& table, AiClient& ai);
 // boards.* and columns.*
 void registerBoardMethods(MethodTable& table, BoardStore& boards, ColumnStore& columns);
 // recurrence.*: rule text <-> pattern, description, occurrences

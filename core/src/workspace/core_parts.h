@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "account/account_service.h"
+#include "ai/ai_client.h"
 #include "backend/backend_client.h"
 #include "backend/session.h"
 #include "boards/board_store.h"
@@ -66,6 +67,7 @@ struct CoreParts {
   std::unique_ptr<LocalDb> db;
   SessionStore sessionStore;
   BackendClient backend;
+  AiClient ai{backend};
   EventSink events;
   SyncQueue queue;
   ReplayEngine engine;

@@ -11,6 +11,12 @@ type None = Record<string, never>;
 type NotesState = { notes: NoteSummary[]; loading: boolean; error: string | null };
 type TasksState = { tasks: Task[]; loading: boolean; error: string | null };
 type TimeBlocksState = { timeblocks: TimeBlock[]; loading: boolean; error: string | null };
+// The AI service's answer as it came: its HTTP status and its JSON body (an error body on failure).
+type AiReply<T> = { status: number; body: T | { error?: string; message?: string } | null };
+type AiUsage = { fromCache: boolean; tokensUsed: number; estimatedCost?: number };
+type ExtractedTask = { title: string; description?: string; priority?: "low" | "medium" | "high"; due_date?: string };
+type TaskToRank = { id: string; title: string; description?: string | null; status: string; priority: string; due_date?: string | null };
+type RankedTask = { id: string; order: number; suggested_priority: "low" | "medium" | "high"; explanation: string };
 type TimeBlockInput = { title: string; description?: string | null; start_time: string; end_time: string; color?: string; recurrence_rule?: string | null; recurrence_end_date?: string | null; task_id?: string | null };
 type BoardsState = { boards: Board[]; loading: boolean; error: string | null };
 type ColumnsState = { columns: BoardColumn[]; loading: boolean; error: string | null };
@@ -81,6 +87,10 @@ export interface Methods {
   "git.fetchGitMetadata": { args: { url: string }; value: GitMetadata | null };
   "calendar.getEvents": { args: { start?: string; end?: string; filters?: CalendarFilters; timeZone?: string }; value: CalendarEvent[] };
   "calendar.exportICalendar": { args: { timeZone?: string; uidDomain?: string }; value: ExportFile };
+  "ai.noteCommand": { args: { command: string; text: string; context?: string; noteTitle?: string; today?: string }; value: AiReply<AiUsage & { result: string | { tasks: ExtractedTask[] } }> };
+  "ai.generateSubtasks": { args: { taskTitle: string; taskDescription?: string }; value: AiReply<AiUsage & { subtasks: { title: string; description: string }[] }> };
+  "ai.suggestPrompts": { args: { taskTitle: string; taskDescription?: string }; value: AiReply<AiUsage & { prompts: { title: string; prompt: string; category: "implementation" | "testing" | "documentation" | "optimization" }[] }> };
+  "ai.prioritizeTasks": { args: { tasks: TaskToRank[]; today?: string }; value: AiReply<AiUsage & { prioritized_tasks: RankedTask[]; overall_strategy: string }> };
   "pomodoro.recordSession": { args: { taskId?: string | null; plannedSeconds: number; remainingSeconds: number }; value: PomodoroSession | null };
   "pomodoro.getSessions": { args: { limit?: number }; value: PomodoroSession[] };
   "pomodoro.getSessionsForTask": { args: { taskId: string }; value: PomodoroSession[] };

@@ -1,0 +1,29 @@
+// Requests to the AI service (see ai_client.h). Event loop only.
+#include "ai/ai_client.h"
+
+#include "backend/auth_client.h"
+#include "stores/store_errors.h"
+
+namespace quill {
+namespace asio = boost::asio;
+
+asio::awaitable<Result<json>> AiClient::post(std::string endpoint, json body) {
+  std::string token = co_await backend_.auth().accessToken();
+  if (token.empty()) co_return tl::unexpected(notAuthenticated());
+  HttpRequest request{"POST",
+                      backend_.config().url + "/api/ai/" + endpoint,
+                      {{"Content-Type", "application/json"}},
+                      body.dump()};
+  auto response = co_await backend_.send(request, token);
+  if (response && response->status == 401) {
+    AuthResult refreshed = co_await backend_.auth().refreshSession();
+    if (refreshed.session)
+      response = co_await backend_.send(request, refreshed.session->accessToken);
+  }
+  if (!response) co_return fail(ErrorCode::kOffline, response.error().message);
+  json answer = json::parse(response->body, nullptr, false);
+  co_return json{{"status", response->status},
+                 {"body", answer.is_discarded() ? json() : std::move(answer)}};
+}
+
+}  // namespace quill
