@@ -5,6 +5,19 @@
 
 namespace quill {
 namespace asio = boost::asio;
+namespace {
+
+const std::vector<ArgSpec>& taskArgs() {
+  static const std::vector<ArgSpec> args = {arg("taskTitle", ArgType::kString),
+                                            optionalArg("taskDescription", ArgType::kString, "")};
+  return args;
+}
+
+json taskBody(const Args& a) {
+  return {{"taskTitle", a.text("taskTitle")}, {"taskDescription", a.text("taskDescription")}};
+}
+
+}  // namespace
 
 void registerAiMethods(MethodTable& table, AiClient& ai) {
   table.bind("ai.noteCommand",
@@ -23,20 +36,12 @@ void registerAiMethods(MethodTable& table, AiClient& ai) {
                co_return co_await ai.post("note-command", std::move(body));
              });
   table.bind("ai.generateSubtasks", "Sub-tasks for a task: {status, body: {subtasks} or {message}}",
-             {arg("taskTitle", ArgType::kString),
-              optionalArg("taskDescription", ArgType::kString, "")},
-             [&ai](Args a) -> asio::awaitable<Result<json>> {
-               json body = {{"taskTitle", a.text("taskTitle")},
-                            {"taskDescription", a.text("taskDescription")}};
-               co_return co_await ai.post("generate-subtasks", std::move(body));
+             taskArgs(), [&ai](Args a) -> asio::awaitable<Result<json>> {
+               co_return co_await ai.post("generate-subtasks", taskBody(a));
              });
   table.bind("ai.suggestPrompts", "Prompts for a task: {status, body: {prompts} or {message}}",
-             {arg("taskTitle", ArgType::kString),
-              optionalArg("taskDescription", ArgType::kString, "")},
-             [&ai](Args a) -> asio::awaitable<Result<json>> {
-               json body = {{"taskTitle", a.text("taskTitle")},
-                            {"taskDescription", a.text("taskDescription")}};
-               co_return co_await ai.post("suggest-prompts", std::move(body));
+             taskArgs(), [&ai](Args a) -> asio::awaitable<Result<json>> {
+               co_return co_await ai.post("suggest-prompts", taskBody(a));
              });
   table.bind("ai.prioritizeTasks",
              "A ranking of tasks: {status, body: {prioritized_tasks, overall_strategy} or "
