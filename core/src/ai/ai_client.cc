@@ -7,13 +7,22 @@
 namespace quill {
 namespace asio = boost::asio;
 
-asio::awaitable<Result<json>> AiClient::post(std::string endpoint, json body) {
-  std::string token = co_await backend_.auth().accessToken();
-  if (token.empty()) co_return tl::unexpected(notAuthenticated());
+asio::awaitable<Result<json>> AiClient::post(std::string path, json body) {
   HttpRequest request{"POST",
-                      backend_.config().url + "/api/ai/" + endpoint,
+                      backend_.config().url + path,
                       {{"Content-Type", "application/json"}},
                       body.dump()};
+  co_return co_await send(std::move(request));
+}
+
+asio::awaitable<Result<json>> AiClient::get(std::string path) {
+  HttpRequest request{"GET", backend_.config().url + path, {}, ""};
+  co_return co_await send(std::move(request));
+}
+
+asio::awaitable<Result<json>> AiClient::send(HttpRequest request) {
+  std::string token = co_await backend_.auth().accessToken();
+  if (token.empty()) co_return tl::unexpected(notAuthenticated());
   auto response = co_await backend_.send(request, token);
   if (response && response->status == 401) {
     AuthResult refreshed = co_await backend_.auth().refreshSession();

@@ -12,11 +12,17 @@ type NotesState = { notes: NoteSummary[]; loading: boolean; error: string | null
 type TasksState = { tasks: Task[]; loading: boolean; error: string | null };
 type TimeBlocksState = { timeblocks: TimeBlock[]; loading: boolean; error: string | null };
 // The AI service's answer as it came: its HTTP status and its JSON body (an error body on failure).
-type AiReply<T> = { status: number; body: T | { error?: string; message?: string } | null };
-type AiUsage = { fromCache: boolean; tokensUsed: number; estimatedCost?: number };
-type ExtractedTask = { title: string; description?: string; priority?: "low" | "medium" | "high"; due_date?: string };
-type TaskToRank = { id: string; title: string; description?: string | null; status: string; priority: string; due_date?: string | null };
-type RankedTask = { id: string; order: number; suggested_priority: "low" | "medium" | "high"; explanation: string };
+export type AiReply<T> = { status: number; body: T | { error?: string; message?: string } | null };
+export type AiUsage = { fromCache: boolean; tokensUsed: number; estimatedCost?: number };
+export type ExtractedTask = { title: string; description?: string; priority?: "low" | "medium" | "high"; due_date?: string };
+export type TaskToRank = { id: string; title: string; description?: string | null; status: string; priority: string; due_date?: string | null };
+export type RankedTask = { id: string; order: number; suggested_priority: "low" | "medium" | "high"; explanation: string };
+export type AiStats = { tokensUsed: number; cacheHits: number; rateLimitStats: AiDailyLimit };
+export type AiDailyLimit = { dailyUsed: number; dailyLimit: number; dailyPercentage: number };
+export type EmbeddingStats = { totalNotes: number; notesWithEmbeddings: number; notesWithoutEmbeddings: number; totalTasks: number; tasksWithEmbeddings: number; tasksWithoutEmbeddings: number; pendingQueue: number };
+export type SemanticHit = { id: string; title: string; content?: string; description?: string; tags: string[]; similarity: number };
+export type SemanticResults = { notes: SemanticHit[]; tasks: SemanticHit[]; totalResults: number; cached: boolean; tokensUsed: number };
+export type SearchScope = "both" | "note" | "task";
 type TimeBlockInput = { title: string; description?: string | null; start_time: string; end_time: string; color?: string; recurrence_rule?: string | null; recurrence_end_date?: string | null; task_id?: string | null };
 type BoardsState = { boards: Board[]; loading: boolean; error: string | null };
 type ColumnsState = { columns: BoardColumn[]; loading: boolean; error: string | null };
@@ -91,6 +97,12 @@ export interface Methods {
   "ai.generateSubtasks": { args: { taskTitle: string; taskDescription?: string }; value: AiReply<AiUsage & { subtasks: { title: string; description: string }[] }> };
   "ai.suggestPrompts": { args: { taskTitle: string; taskDescription?: string }; value: AiReply<AiUsage & { prompts: { title: string; prompt: string; category: "implementation" | "testing" | "documentation" | "optimization" }[] }> };
   "ai.prioritizeTasks": { args: { tasks: TaskToRank[]; today?: string }; value: AiReply<AiUsage & { prioritized_tasks: RankedTask[]; overall_strategy: string }> };
+  "ai.stats": { args: None; value: AiReply<AiStats> };
+  "embeddings.pending": { args: None; value: AiReply<{ pending: number }> };
+  "embeddings.stats": { args: None; value: AiReply<EmbeddingStats> };
+  "embeddings.queueAll": { args: None; value: AiReply<{ queued: number }> };
+  "embeddings.process": { args: None; value: AiReply<{ processed: number; failed: number }> };
+  "search.semantic": { args: { query: string; resourceType?: SearchScope; matchThreshold?: number; matchCount?: number }; value: AiReply<SemanticResults> };
   "pomodoro.recordSession": { args: { taskId?: string | null; plannedSeconds: number; remainingSeconds: number }; value: PomodoroSession | null };
   "pomodoro.getSessions": { args: { limit?: number }; value: PomodoroSession[] };
   "pomodoro.getSessionsForTask": { args: { taskId: string }; value: PomodoroSession[] };

@@ -16,7 +16,8 @@ function setCredits(next: (previous: CreditState) => CreditState): void {
   useAiCredits.setState((state) => ({ credits: next(state.credits) }));
 }
 
-async function readCredits(): Promise<void> {
+// Reads the credits again (also after an AI answer spent one); only the newest read counts.
+export async function refreshAiCredits(): Promise<void> {
   const mine = ++generation;
   try {
     const profile = await invoke("account.getProfile");
@@ -42,6 +43,6 @@ export function useAiCreditFeed(): void {
   }, []);
 
   useEffect(() => {
-    void readCredits();
+    void refreshAiCredits();
   }, [lastSyncTime, userId]);
 }
