@@ -41,6 +41,7 @@ function useRows(): { group: string; rows: PaletteRow[] }[] {
       usePomodoroStore.getState().startWork();
       void navigate("/pomodoro");
     },
+    "semantic-search": () => useShellStore.getState().setSemanticSearchOpen(true),
   };
   return [
     { group: "Navigation", rows: goToRows().map((row) => ({ ...row, run: go(row.route) })) },

@@ -72,6 +72,10 @@ describe("palette filter", () => {
     expect(shown("sched")).toEqual(["Go to Calendar"]);
   });
 
+  it.each(["semantic", "RECHERCHE", "ia", "search"])("finds the semantic search from %s", (search) => {
+    expect(shown(search)).toContain("Recherche sémantique");
+  });
+
   it("keeps everything for an empty search and nothing for a stray one", () => {
     expect(shown("  ")).toHaveLength(rows.length);
     expect(shown("zzz")).toEqual([]);

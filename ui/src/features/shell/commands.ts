@@ -22,7 +22,7 @@ export interface PageEntry {
   load?: PageLoader;        // present once the page is built
 }
 
-export type ActionId = "create-task" | "create-note" | "create-folder" | "start-pomodoro";
+export type ActionId = "create-task" | "create-note" | "create-folder" | "start-pomodoro" | "semantic-search";
 
 export interface ActionCommand {
   id: ActionId;
@@ -92,7 +92,10 @@ export const workspacePages: PageEntry[] = [
     route: "/tags", label: "Tags", navigation: true, goTo: [], related: [],
     load: () => import("../tags/tags-page").then((m) => ({ default: m.TagsPage })),
   },
-  { route: "/embeddings", label: "Embeddings", navigation: true, goTo: [], related: [] },
+  {
+    route: "/embeddings", label: "Embeddings", navigation: true, goTo: [], related: [],
+    load: () => import("../embeddings/embeddings-page").then((m) => ({ default: m.EmbeddingsPage })),
+  },
   {
     route: "/debug", label: "Debug", navigation: false, goTo: [], related: [],
     load: () => import("../maintenance/debug-page").then((m) => ({ default: m.DebugPage })),
@@ -108,6 +111,7 @@ export const actionCommands: ActionCommand[] = [
   { id: "create-note", label: "Create New Note", keywords: ["new", "create", "add", "note"], needs: "/notes" },
   { id: "create-folder", label: "Create New Folder", keywords: ["new", "create", "add", "folder"], needs: "/notes" },
   { id: "start-pomodoro", label: "Start Pomodoro Timer", keywords: ["start", "pomodoro", "timer", "focus"], needs: "/pomodoro" },
+  { id: "semantic-search", label: "Recherche sémantique", keywords: ["search", "semantic", "recherche", "ia"], needs: "/embeddings" },
 ];
 
 // The "Nouveau" menu: what it creates and the page that does it.

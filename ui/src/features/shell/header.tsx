@@ -1,17 +1,24 @@
 // The workspace header. Wide windows: the product name, the "Pages" and "Nouveau" menus, the
-// places of the semantic search, notifications and pomodoro controls, the "Outils" menu and the
-// account menu. Narrow windows: the product name and the side panel button. Until the frame is
-// first drawn it shows only the product name.
+// semantic search button, the places of the notifications, the pomodoro controls, the "Outils"
+// menu and the account menu. Narrow windows: the product name, the search button and the side
+// panel button. Until the frame is first drawn it shows only the product name; from then on it
+// also holds the semantic search dialog and the background indexing job.
 import { Link } from "react-router";
 import { useSessionStore } from "../auth/use-session-store";
+import { BackgroundIndexing } from "../embeddings/background-indexing";
 import { FocusScreen } from "../pomodoro/focus-screen";
 import { PomodoroHeaderControls } from "../pomodoro/pomodoro-header-controls";
+import { SemanticSearchButton } from "../semantic-search/semantic-search-button";
+import { SemanticSearchDialog } from "../semantic-search/semantic-search-dialog";
 import { AccountMenu, NewMenu, PagesMenu, ToolsMenu } from "./header-menus";
 import { SidePanelButton } from "./side-panel";
 import { useAiCreditFeed } from "./use-ai-credits";
+import { useShellStore } from "./use-shell-store";
 
 export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
   const email = useSessionStore((state) => state.session?.user?.email ?? null);
+  const searchOpen = useShellStore((state) => state.semanticSearchOpen);
+  const setSearchOpen = useShellStore((state) => state.setSemanticSearchOpen);
   useAiCreditFeed();
   return (
     <header className="sticky top-0 z-40 border-b border-slate-200 bg-white/95 backdrop-blur dark:border-slate-800 dark:bg-slate-900/95">
@@ -26,7 +33,10 @@ export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
               <PagesMenu />
               <NewMenu />
             </nav>
-            {/* The semantic search, the notification centre and the pomodoro controls go here. */}
+            <div className="hidden md:flex">
+              <SemanticSearchButton title="Recherche sémantique IA (⌘K)" />
+            </div>
+            {/* The notification centre goes here. */}
             <FocusScreen />
             <div className="ml-auto hidden items-center gap-1 md:flex">
               <PomodoroHeaderControls />
@@ -34,8 +44,11 @@ export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
               <AccountMenu email={email} />
             </div>
             <div className="ml-auto flex items-center gap-1 md:hidden">
+              <SemanticSearchButton title="Recherche sémantique IA" />
               <SidePanelButton email={email} drawn={drawn} />
             </div>
+            <SemanticSearchDialog open={searchOpen} onOpenChange={setSearchOpen} />
+            <BackgroundIndexing />
           </>
         )}
       </div>

@@ -1,0 +1,77 @@
+// Journey through semantic search in a real browser: two notes and a task written for a new
+// account, indexed from the "/embeddings" page with "Tout générer" until every figure says
+// indexed, then found by meaning from the header's search button; the best hit is the budget
+// note with its match level, and choosing it opens the note.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import { answerCookieNotice, callCore, signUpNewAccount, useStack, withPage } from "../support/journey.mjs";
+
+const context = useStack();
+const kLevels = ["Excellente Correspondance", "Bonne Correspondance", "Correspondance Correcte", "Correspondance Faible", "Correspondance Très Faible"];
+
+// The figures of the page's cards: { card title: { label: value } }.
+const figures = (page) => page.evaluate(() => Object.fromEntries([...document.querySelectorAll("main section")].map((section) => [
+  section.querySelector("h2")?.textContent,
+  Object.fromEntries([...section.querySelectorAll("dt")].map((term) => [term.textContent, term.nextElementSibling?.textContent])),
+])));
+
+test("notes and tasks indexed from the embeddings page are found by meaning from the header", async (t) => withPage(t, context, "search-journey", async (page, errors) => {
+  const { stack } = context;
+  await signUpNewAccount(page, stack.url, "recherche");
+
+  // Written away from the workspace, so that the background indexing leaves them to "Tout générer".
+  await page.goto(stack.url + "/privacy");
+  await answerCookieNotice(page, "Tout refuser");
+  const budget = await callCore(page, "notes.addNote", { wait: true, note: {
+    title: "Budget prévisionnel",
+    content: "Le budget prévisionnel de l'entreprise pour l'année : charges, recettes et investissements prévus par trimestre.",
+  } });
+  await callCore(page, "notes.addNote", { wait: true, note: {
+    title: "Tarte aux pommes",
+    content: "La recette de la tarte aux pommes : une pâte brisée, quatre pommes, du sucre et une pincée de cannelle.",
+  } });
+  await callCore(page, "tasks.addTask", { task: {
+    title: "Appeler le plombier", description: "Fuite sous l'évier de la cuisine",
+    status: "todo", priority: "medium", tags: [], ai_generated: false, ai_prompts: [],
+  } });
+
+  // The index page: everything indexed after "Tout générer".
+  await page.goto(stack.url + "/embeddings");
+  await page.getByRole("heading", { name: "Gestion des Embeddings" }).waitFor();
+  await page.getByRole("button", { name: "Tout générer" }).click({ timeout: 30000 });
+  await page.getByText("Tous les embeddings ont été générés !").waitFor({ timeout: 60000 });
+  assert.deepEqual(await figures(page), {
+    "Notes": { "Total:": "2", "Avec embeddings:": "2", "Sans embeddings:": "0" },
+    "Tâches": { "Total:": "1", "Avec embeddings:": "1", "Sans embeddings:": "0" },
+    "File d'attente": { "Éléments en attente:": "0" },
+    "Actions": {},
+  });
+  assert.equal(await page.getByRole("button", { name: "Tout générer" }).isDisabled(), true);
+  assert.equal(await page.getByRole("button", { name: "Traiter 10 éléments" }).isDisabled(), true);
+
+  // The search dialog from the header: a blank query cannot be searched.
+  await page.getByRole("button", { name: "Recherche sémantique IA (⌘K)" }).click();
+  const dialog = page.getByRole("dialog", { name: "AI Semantic Search" });
+  await dialog.getByText("Recherchez par signification, pas seulement par mots-clés.").waitFor();
+  assert.equal(await dialog.getByText("embeddings en génération...").count(), 0);
+  assert.equal(await dialog.getByRole("button", { name: "Search" }).isDisabled(), true);
+  assert.equal(await dialog.getByLabel("Similarity:").inputValue(), "0.3");
+  await dialog.getByLabel("Texte recherché").fill("budget de l'entreprise");
+  await dialog.getByLabel("Texte recherché").press("Enter");
+  await dialog.getByText(/^Found/).waitFor();
+  await dialog.getByText(/tokens used$/).waitFor();
+
+  const first = dialog.getByRole("tabpanel").getByRole("listitem").first().getByRole("button");
+  const firstText = await first.innerText();
+  assert.match(firstText, /Budget prévisionnel/);
+  assert.ok(kLevels.some((level) => firstText.includes(level)), "the best hit shows its level: " + firstText);
+  assert.match(firstText, /\d+%/);
+
+  await first.click();
+  await dialog.waitFor({ state: "hidden" });
+  await page.waitForURL((url) => url.pathname === "/notes" && url.searchParams.get("id") === budget.id);
+  await page.getByLabel("Titre").waitFor();
+  assert.equal(await page.getByLabel("Titre").inputValue(), "Budget prévisionnel");
+
+  assert.deepEqual(errors.filter((e) => e.startsWith("pageerror")), []);
+}));
