@@ -1,16 +1,17 @@
 // NoteEditor: edits one note (or a new one from a template): title field, block editor, save
-// status, tag bar (at most 10 tags), Markdown export and import, save on request. A stored note is read again from the
+// status, AI commands, tag bar (at most 10 tags), Markdown export and import, save on request. A stored note is read again from the
 // store before it is shown. Changes are saved 1000 ms after the last one through the note
 // store; a new note gets its UUID at its first save. Closing saves what is still pending.
 import { useEffect, useRef, useState } from "react";
 import { ArrowLeft, Save, Tags } from "lucide-react";
 import { toast } from "sonner";
 import { Button } from "../../components/ui/button";
-import { appendMarkdownToEditor, registerOpenEditor } from "../editor/append-markdown";
+import { appendMarkdownToEditor, appendMarkdownToNote, registerOpenEditor } from "../editor/append-markdown";
 import type { BlockEditorHandle } from "../editor/block-editor";
 import { LazyBlockEditor } from "../editor/lazy-block-editor";
 import { deserializeBlocks, serializeBlocks, type BlockEnvelope } from "../editor/markdown-blocks";
 import { MarkdownFileButtons } from "../editor/markdown-file-buttons";
+import { NoteAiControls } from "../note-ai/note-ai-controls";
 import { TagInput } from "../tags/tag-input";
 import { useTagStore } from "../tags/use-tag-store";
 import { Autosave } from "./autosave";
@@ -184,6 +185,15 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
     appendMarkdownToEditor(editor, markdown);
   }
 
+  // An AI result joins the document as blocks: a saved note's through the note store's open
+  // editor, a note not saved yet straight through this editor.
+  async function appendAiResult(markdown: string) {
+    const id = latest.current.id;
+    if (id) return appendMarkdownToNote(id, markdown);
+    if (!editor) throw new Error("L'éditeur n'est pas encore prêt");
+    appendMarkdownToEditor(editor, markdown);
+  }
+
   function close() {
     void autosave.current!.close();
     onClose();
@@ -199,6 +209,7 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
           onChange={(e) => change({ title: e.target.value })}
           className="min-w-0 flex-1 border-none bg-transparent text-2xl font-bold text-slate-900 outline-none focus-visible:ring-2 focus-visible:ring-blue-600 dark:text-slate-100" />
         <span role="status" className="text-sm text-slate-500 dark:text-slate-400">{saveStatusText(saving, lastSaved, now)}</span>
+        <NoteAiControls markdown={draft.content} noteTitle={draft.title} appendToNote={appendAiResult} />
         <Button variant={tagBarShown ? "secondary" : "ghost"} title="Tags" aria-pressed={tagBarShown}
           onClick={() => setTagBarShown((shown) => !shown)}>
           <Tags aria-hidden className="h-4 w-4" />
