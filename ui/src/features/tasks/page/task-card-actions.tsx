@@ -1,8 +1,9 @@
 // The entries of a task card's "Actions" menu, in groups. An entry runs a command, opens a
 // dialog the card shows while it is open, or toggles a panel inside the card; a new action is
-// one entry here. Groups without entries are not shown.
+// one entry here. A command's entry is disabled while it runs, and it may end by showing a
+// dialog with what it brought back. Groups without entries are not shown.
 import { addHours } from "date-fns";
-import { Bell, BellOff, CalendarClock, FolderOpen, Timer, type LucideIcon } from "lucide-react";
+import { Bell, BellOff, CalendarClock, FolderOpen, Lightbulb, ListTree, Timer, type LucideIcon } from "lucide-react";
 import type { ReactNode } from "react";
 import { toast } from "sonner";
 import type { Task } from "../../../stores/record-types";
@@ -10,6 +11,9 @@ import { FolderSelectorDialog } from "../../folders/folder-selector-dialog";
 import { TimeBlockForm } from "../../planning/time-block-form";
 import { usePomodoroStore } from "../../pomodoro/use-pomodoro-store";
 import { RemindersPanel } from "../../reminders/reminders-panel";
+import { savePromptsToTask, suggestPrompts } from "../../task-ai/prompt-suggestions";
+import { PromptSuggestionsDialog } from "../../task-ai/prompt-suggestions-dialog";
+import { generateSubtasks } from "../../task-ai/subtasks";
 
 export type CardActionGroup = "ai" | "organisation" | "collaboration" | "focus";
 
@@ -27,10 +31,15 @@ interface BaseAction {
   icon: LucideIcon;
 }
 
+// A dialog showing a command's result; `close` ends it.
+export type ResultDialog = (open: boolean, close: () => void) => ReactNode;
+
 export interface CommandAction extends BaseAction {
   kind: "command";
   label: string;
-  run: (task: Task) => void | Promise<void>;
+  // Shown but not offered for this task.
+  unavailable?: (task: Task) => boolean;
+  run: (task: Task) => void | Promise<void | ResultDialog | null>;
 }
 
 export interface DialogAction extends BaseAction {
@@ -50,6 +59,21 @@ export interface PanelAction extends BaseAction {
 export type CardAction = CommandAction | DialogAction | PanelAction;
 
 export const cardActions: CardAction[] = [
+  {
+    id: "ai-subtasks", kind: "command", group: "ai", icon: ListTree, label: "Décomposer (Sous-tâches)",
+    unavailable: (task) => task.status === "done",
+    run: generateSubtasks,
+  },
+  {
+    id: "ai-prompts", kind: "command", group: "ai", icon: Lightbulb, label: "Suggérer des prompts",
+    run: async (task) => {
+      const prompts = await suggestPrompts(task);
+      return prompts && ((open, close) => (
+        <PromptSuggestionsDialog prompts={prompts} open={open} onOpenChange={(open) => !open && close()}
+          onSave={(chosen) => savePromptsToTask(task.id, chosen)} />
+      ));
+    },
+  },
   {
     id: "organise", kind: "dialog", group: "organisation", icon: FolderOpen, label: "Organiser",
     dialog: (task, open, close) => (

@@ -1,9 +1,10 @@
 // TaskCard: one task of the tasks page. Title (opens the details) and date of the last change,
 // the menu of details, edit and delete, the description, the repository link, saved prompts,
-// the "Actions" menu (task-card-actions.tsx) with the panels it opens, the task's planned time
+// the "Actions" menu (task-card-actions.tsx) with the panels and dialogs it opens and the
+// commands it runs (disabled and spinning while they run), the task's planned time
 // blocks, folder badges, and a last row with the status selector, priority, folders, tags and
 // sync state. A done task is faded.
-import { Eye, MoreVertical, Pencil, Trash2 } from "lucide-react";
+import { Eye, Loader2, MoreVertical, Pencil, Trash2 } from "lucide-react";
 import { createElement, useState } from "react";
 import { Badge } from "../../../components/ui/badge";
 import { Menu, MenuItem, MenuLabel, MenuSeparator } from "../../../components/ui/menu";
@@ -13,14 +14,14 @@ import { GitHubLinkPreview } from "../form";
 import { useTaskStore } from "../use-task-store";
 import { DeleteTaskDialog } from "./delete-task-dialog";
 import { EditTaskDialog } from "./edit-task-dialog";
-import { cardActionGroups, cardActions, type CardAction } from "./task-card-actions";
+import { cardActionGroups, cardActions, type CardAction, type CommandAction, type ResultDialog } from "./task-card-actions";
 import { TaskFolderBadges, TaskTagBadges } from "./task-badges";
 import { shortDay } from "./task-dates";
 import { TaskDetailDialog } from "./task-detail-dialog";
 import { priorityLook } from "./task-labels";
 import { TaskStatusSelect } from "./task-status-select";
 
-// "details", "edit", "delete" or the id of a dialog action.
+// "details", "edit", "delete" or the id of a dialog action or of a command that showed a result.
 type CardDialog = string;
 
 // Which dialog is open, and which have been opened once (those stay mounted, so closing one
@@ -45,8 +46,31 @@ function toggled(ids: ReadonlySet<string>, id: string): ReadonlySet<string> {
   return next;
 }
 
+function withId(ids: ReadonlySet<string>, id: string, present: boolean): ReadonlySet<string> {
+  return ids.has(id) === present ? ids : toggled(ids, id);
+}
+
+// The commands running for the card, and the last result dialog of each command that showed one.
+function useCardCommands(task: Task, openDialog: (id: string) => void) {
+  const [running, setRunning] = useState<ReadonlySet<string>>(() => new Set());
+  const [results, setResults] = useState<Readonly<Record<string, ResultDialog>>>({});
+  const run = (action: CommandAction) => {
+    setRunning((ids) => withId(ids, action.id, true));
+    Promise.resolve(action.run(task))
+      .then((result) => {
+        if (!result) return;
+        setResults((shown) => ({ ...shown, [action.id]: result }));
+        openDialog(action.id);
+      })
+      .catch((error) => console.error("[Tasks] Error in " + action.id + ":", error))
+      .finally(() => setRunning((ids) => withId(ids, action.id, false)));
+  };
+  return { running, results, run };
+}
+
 export function TaskCard({ task }: { task: Task }) {
   const dialogs = useCardDialogs();
+  const commands = useCardCommands(task, dialogs.open);
   const [panels, setPanels] = useState<ReadonlySet<string>>(() => new Set());
   const done = task.status === "done";
   const priority = priorityLook[task.priority];
@@ -86,10 +110,10 @@ export function TaskCard({ task }: { task: Task }) {
       {task.description && <p className="line-clamp-3 text-sm break-words text-slate-700 dark:text-slate-300">{task.description}</p>}
       {task.github_url && <GitHubLinkPreview url={task.github_url} />}
       {prompts > 0 && <p className="text-xs text-slate-500 dark:text-slate-400">{prompts + " saved prompt" + (prompts > 1 ? "s" : "")}</p>}
-      <ActionsMenu panels={panels} onRun={(action) => {
+      <ActionsMenu task={task} panels={panels} running={commands.running} onRun={(action) => {
         if (action.kind === "dialog") dialogs.open(action.id);
         else if (action.kind === "panel") setPanels((ids) => toggled(ids, action.id));
-        else Promise.resolve(action.run(task)).catch((error) => console.error("[Tasks] Error in " + action.id + ":", error));
+        else commands.run(action);
       }} />
       {cardActions.map((action) => action.kind === "panel" && panels.has(action.id) && <div key={action.id}>{action.panel(task)}</div>)}
       <TaskTimeBlocks taskId={task.id} />
@@ -111,11 +135,14 @@ export function TaskCard({ task }: { task: Task }) {
       {cardActions.map((action) => action.kind === "dialog" && dialogs.isMounted(action.id) && (
         <div key={action.id}>{action.dialog(task, dialogs.isOpen(action.id), dialogs.close)}</div>
       ))}
+      {Object.entries(commands.results).map(([id, dialog]) => <div key={id}>{dialog(dialogs.isOpen(id), dialogs.close)}</div>)}
     </article>
   );
 }
 
-function ActionsMenu({ panels, onRun }: { panels: ReadonlySet<string>; onRun: (action: CardAction) => void }) {
+function ActionsMenu({ task, panels, running, onRun }: {
+  task: Task; panels: ReadonlySet<string>; running: ReadonlySet<string>; onRun: (action: CardAction) => void;
+}) {
   const groups = cardActionGroups
     .map((group) => ({ ...group, actions: cardActions.filter((action) => action.group === group.id) }))
     .filter((group) => group.actions.length > 0);
@@ -123,19 +150,33 @@ function ActionsMenu({ panels, onRun }: { panels: ReadonlySet<string>; onRun: (a
     if (action.kind !== "panel") return action.label;
     return panels.has(action.id) ? action.label.hide : action.label.show;
   };
-  const icon = (action: CardAction) => (action.kind === "panel" && panels.has(action.id) ? action.hideIcon : action.icon);
+  const icon = (action: CardAction) => {
+    if (running.has(action.id)) return Loader2;
+    return action.kind === "panel" && panels.has(action.id) ? action.hideIcon : action.icon;
+  };
+  const offered = (action: CardAction) => !running.has(action.id) && !(action.kind === "command" && action.unavailable?.(task));
   return (
     <Menu label="Actions" button="Actions" buttonClassName="self-start border border-slate-300 text-slate-700 hover:bg-slate-100 dark:border-slate-600 dark:text-slate-200 dark:hover:bg-slate-800">
       {groups.map((group, index) => (
         <div key={group.id} role="group" aria-label={group.heading ?? undefined}>
           {index > 0 && <MenuSeparator />}
           {group.heading && <MenuLabel>{group.heading}</MenuLabel>}
-          {group.actions.map((action) => (
-            <MenuItem key={action.id} onSelect={() => onRun(action)}>
-              {createElement(icon(action), { "aria-hidden": true, className: "h-4 w-4" })}
-              {label(action)}
-            </MenuItem>
-          ))}
+          {group.actions.map((action) => {
+            const content = (
+              <>
+                {createElement(icon(action), { "aria-hidden": true, className: "h-4 w-4" + (running.has(action.id) ? " animate-spin" : "") })}
+                {label(action)}
+              </>
+            );
+            if (offered(action)) return <MenuItem key={action.id} onSelect={() => onRun(action)}>{content}</MenuItem>;
+            // Shown but not offered (running, or not for this task): the arrow keys pass over it.
+            return (
+              <button key={action.id} role="menuitem" tabIndex={-1} type="button" aria-disabled="true" aria-busy={running.has(action.id)}
+                className="flex w-full cursor-not-allowed items-center gap-2 rounded px-2 py-1.5 text-left text-sm text-slate-400 dark:text-slate-500">
+                {content}
+              </button>
+            );
+          })}
         </div>
       ))}
     </Menu>

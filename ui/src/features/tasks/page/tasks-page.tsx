@@ -1,7 +1,8 @@
 // "/tasks": the user's tasks as cards, filtered by folder (the tree beside the list on wide
 // screens, in a side sheet on narrow ones), text, status tab, priority and due days, and sorted.
-// "Nouvelle tâche" opens the task form, filing the task in the chosen folder. The filters last
-// as long as the page. "/tasks?id=<task id>" also opens that task's details over the list.
+// "Nouvelle tâche" opens the task form, filing the task in the chosen folder; "AI Prioritize"
+// has the AI service rank the open tasks for review. The filters last as long as the page.
+// "/tasks?id=<task id>" also opens that task's details over the list.
 import { useEffect, useMemo, useState } from "react";
 import { Search } from "lucide-react";
 import { useSearchParams } from "react-router";
@@ -12,6 +13,7 @@ import { FolderTree } from "../../folders/folder-tree";
 import { FolderedPage } from "../../folders/foldered-page";
 import { useFolderStore } from "../../folders/use-folder-store";
 import { useTimeBlockStore } from "../../planning/use-time-block-store";
+import { AiPrioritizeButton } from "../../task-ai/ai-prioritize-button";
 import { TaskForm } from "../form";
 import { useTaskStore } from "../use-task-store";
 import { TaskDetailDialog } from "./task-detail-dialog";
@@ -60,7 +62,10 @@ export function TasksPage() {
       <FolderedPage title="Mes Tâches" subtitle="Organisez et suivez vos tâches efficacement"
         newLabel="Nouvelle tâche" onNew={() => setCreating(true)} tree={folderTree}>
         <div className="mt-6 flex flex-col gap-4">
-          <SearchField value={filters.search} onChange={(search) => change({ search })} />
+          <div className="flex flex-wrap items-center gap-2">
+            <SearchField value={filters.search} onChange={(search) => change({ search })} />
+            <AiPrioritizeButton />
+          </div>
           <Tabs label="Statut" items={statusTabs.map(({ id, label }) => ({
             id, label, content: <TaskResults status={id} filters={pageFilters} onChange={change} />,
           }))} />
@@ -77,7 +82,7 @@ export function TasksPage() {
 
 function SearchField({ value, onChange }: { value: string; onChange: (value: string) => void }) {
   return (
-    <div className="relative">
+    <div className="relative min-w-48 flex-1">
       <Search aria-hidden className="absolute top-2.5 left-3 h-4 w-4 text-slate-400 dark:text-slate-500" />
       <input type="search" aria-label="Rechercher une tâche" placeholder="Rechercher une tâche..."
         value={value} onChange={(event) => onChange(event.target.value)}
