@@ -47,6 +47,18 @@ Options (each also read from the environment variable shown; a flag wins):
                        --smtp-url)
   --smtp-user NAME     user for the relay's login (QUILL_SMTP_USER); the password comes from
                        QUILL_SMTP_PASSWORD
+  --ai-daily-limit N   AI answers a user may have per UTC day, answers from the cache not
+                       counted (QUILL_AI_DAILY_LIMIT, default 100)
+  --openai-base-url URL
+                       OpenAI-compatible API the users' OpenAI keys are sent to; a local model
+                       server speaking that API too (QUILL_OPENAI_BASE_URL, default
+                       https://api.openai.com/v1)
+  --anthropic-base-url URL
+                       Anthropic API (QUILL_ANTHROPIC_BASE_URL, default
+                       https://api.anthropic.com/v1)
+  --gemini-base-url URL
+                       Google Gemini API (QUILL_GEMINI_BASE_URL, default
+                       https://generativelanguage.googleapis.com/v1beta)
   --help               this text
 
 Environment only:
@@ -160,6 +172,10 @@ ServerConfig parseConfig(int argc, char** argv) {
   config.siteUrl = fromEnv("QUILL_SITE_URL", "");
   config.publicUrl = fromEnv("QUILL_PUBLIC_URL", "");
   std::string threads = fromEnv("QUILL_THREADS", "2");
+  std::string aiDailyLimit = fromEnv("QUILL_AI_DAILY_LIMIT", "100");
+  config.openAiBaseUrl = fromEnv("QUILL_OPENAI_BASE_URL", config.openAiBaseUrl);
+  config.anthropicBaseUrl = fromEnv("QUILL_ANTHROPIC_BASE_URL", config.anthropicBaseUrl);
+  config.geminiBaseUrl = fromEnv("QUILL_GEMINI_BASE_URL", config.geminiBaseUrl);
   config.database = fromEnv("QUILL_DATABASE", "");
   std::string adminEmails = fromEnv("QUILL_ADMIN_EMAILS", "");
   config.trustProxy = truthy(std::getenv("QUILL_TRUST_PROXY"));
@@ -189,6 +205,14 @@ ServerConfig parseConfig(int argc, char** argv) {
       config.publicUrl = value();
     } else if (arg == "--threads") {
       threads = value();
+    } else if (arg == "--ai-daily-limit") {
+      aiDailyLimit = value();
+    } else if (arg == "--openai-base-url") {
+      config.openAiBaseUrl = value();
+    } else if (arg == "--anthropic-base-url") {
+      config.anthropicBaseUrl = value();
+    } else if (arg == "--gemini-base-url") {
+      config.geminiBaseUrl = value();
     } else if (arg == "--database") {
       config.database = value();
       if (conninfoHasPassword(config.database)) {
@@ -220,6 +244,18 @@ ServerConfig parseConfig(int argc, char** argv) {
     usageError("--threads expects a number, got '" + threads + "'");
   }
   config.threads = std::max(2, std::stoi(threads));
+  if (aiDailyLimit.empty() || aiDailyLimit.find_first_not_of("0123456789") != std::string::npos ||
+      aiDailyLimit.size() > 9) {
+    usageError("--ai-daily-limit expects a number, got '" + aiDailyLimit + "'");
+  }
+  config.aiDailyLimit = std::stoll(aiDailyLimit);
+  for (std::string* base :
+       {&config.openAiBaseUrl, &config.anthropicBaseUrl, &config.geminiBaseUrl}) {
+    if (base->rfind("http://", 0) != 0 && base->rfind("https://", 0) != 0) {
+      usageError("AI provider addresses must start with http:// or https://, got '" + *base + "'");
+    }
+    while (!base->empty() && base->back() == '/') base->pop_back();
+  }
   if (!config.jwtSecret.empty() && config.jwtSecret.size() < 32) {
     usageError("QUILL_JWT_SECRET must be at least 32 characters");
   }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "ai/ai_service.h"
+#include "ai/semantic_service.h"
 #include "auth/auth_service.h"
 #include "db/postgres_storage.h"
 #include "db/sqlite_storage.h"
@@ -34,6 +35,8 @@ constexpr std::string_view kRestPrefix = "/rest/v1";
 constexpr std::string_view kStoragePrefix = "/storage/v1";
 constexpr std::string_view kRpcPrefix = "/rest/v1/rpc/";
 constexpr std::string_view kAiPrefix = "/api/ai/";
+constexpr std::string_view kEmbeddingsPrefix = "/api/embeddings";
+constexpr std::string_view kSearchPrefix = "/api/search";
 constexpr std::string_view kRealtimePrefix = "/realtime/v1";
 // How long a lookup that found a token's account is trusted. Removals made through this server
 // count at once; ones made by another server on the same PostgreSQL database within this time.
@@ -75,6 +78,7 @@ struct Server::Impl {
   std::unique_ptr<StorageService> objects;
   std::unique_ptr<RpcService> rpc;
   std::unique_ptr<AiService> ai;
+  std::unique_ptr<SemanticService> semantic;
   std::unique_ptr<RealtimeService> realtime;
   std::unique_ptr<HttpServer> http;
   Keys keys;
@@ -104,6 +108,12 @@ struct Server::Impl {
           objects->handle(request, std::string_view(request.path).substr(kStoragePrefix.size()));
     } else if (request.path.rfind(kAiPrefix, 0) == 0) {
       auto answered = ai->handle(request, std::string_view(request.path).substr(kAiPrefix.size()));
+      response = answered
+                     ? std::move(*answered)
+                     : Response::json(404, {{"message", "no route matched with those values"}});
+    } else if (underPrefix(request.path, kEmbeddingsPrefix) ||
+               underPrefix(request.path, kSearchPrefix)) {
+      auto answered = semantic->handle(request);
       response = answered
                      ? std::move(*answered)
                      : Response::json(404, {{"message", "no route matched with those values"}});
@@ -186,7 +196,11 @@ void Server::start() {
   s.rest = std::make_unique<RestService>(*s.storage, s.keys, loadSecretBox(dir));
   s.objects = std::make_unique<StorageService>(dir / "storage", s.keys);
   s.rpc = std::make_unique<RpcService>(*s.storage, s.keys, s.config.adminEmails, s.objects.get());
-  s.ai = std::make_unique<AiService>(*s.storage, s.keys);
+  AiSettings aiSettings{s.config.aiDailyLimit,
+                        {s.config.openAiBaseUrl, s.config.anthropicBaseUrl, s.config.geminiBaseUrl,
+                         std::chrono::seconds(s.config.aiTimeoutSeconds)}};
+  s.ai = std::make_unique<AiService>(*s.storage, s.keys, std::move(aiSettings), loadSecretBox(dir));
+  s.semantic = std::make_unique<SemanticService>(*s.storage, s.keys);
   s.realtime =
       std::make_unique<RealtimeService>(s.keys, s.changes, *s.storage, s.fanout.get(), logLine);
   s.auth = std::make_unique<AuthService>(
@@ -222,6 +236,7 @@ void Server::stop() {
   s.objects.reset();
   s.rpc.reset();
   s.ai.reset();
+  s.semantic.reset();
   s.auth.reset();
   s.storage.reset();
   s.fanout.reset();

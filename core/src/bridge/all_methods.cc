@@ -16,6 +16,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerTimeBlockMethods(table, core.timeblocks, core.tasks);
   registerPomodoroMethods(table, core.pomodoro, core.timeblocks, core.tasks);
   registerAiMethods(table, core.ai);
+  registerSettingsMethods(table, core.settings);
   registerRecurrenceMethods(table);
   registerGitMethods(table, core.git);
   registerSyncMethods(table, core.sync);

@@ -22,6 +22,7 @@ class TagStore;
 class TaskStore;
 class TimeBlockStore;
 class AiClient;
+class PersonalSettings;
 class PomodoroStore;
 class GitMetadataService;
 class ReminderStore;
@@ -41,6 +42,7 @@ void registerPomodoroMethods(MethodTable& table, PomodoroStore& sessions, TimeBl
                              TaskStore& tasks);
 // ai.*: the AI service's answers as {status, body}
 void registerAiMethods(MethodTable& table, AiClient& ai);
+void registerSettingsMethods(MethodTable& table, PersonalSettings& settings);
 // boards.* and columns.*
 void registerBoardMethods(MethodTable& table, BoardStore& boards, ColumnStore& columns);
 // recurrence.*: rule text <-> pattern, description, occurrences

@@ -247,6 +247,11 @@ void ReplayEngine::accept(const ReplayPolicy& policy, const std::vector<QueueEnt
     return {};
   });
   if (policy.afterBatch) policy.afterBatch();
+  if (observer_) {
+    for (const auto& entry : batch) {
+      if (report.outcomes.count(entry.id)) observer_(entry);
+    }
+  }
 }
 
 void ReplayEngine::refuse(const ReplayPolicy& policy, const QueueEntry& entry,

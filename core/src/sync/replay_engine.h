@@ -14,6 +14,7 @@
 #pragma once
 
 #include <boost/asio/awaitable.hpp>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -65,6 +66,10 @@ class ReplayEngine {
   void registerPolicy(ReplayPolicy policy);
   // Where conflicts found before sending an update go (the synchronisation service).
   void setConflictSink(ConflictSink* sink) { conflicts_ = sink; }
+  // Told of every entry the backend took, after its store kept the answer (one observer).
+  void setReplayObserver(std::function<void(const QueueEntry&)> observer) {
+    observer_ = std::move(observer);
+  }
   bool hasPolicy(const std::string& entityType) const { return policies_.count(entityType) > 0; }
 
   // Sends the pending entries in scope; never throws for backend or local failures.
@@ -101,6 +106,7 @@ class ReplayEngine {
   std::map<std::string, ReplayPolicy> policies_;
   std::set<RecordKey> held_;
   ConflictSink* conflicts_ = nullptr;
+  std::function<void(const QueueEntry&)> observer_;
   SerialGate gate_;
 };
 

@@ -1,9 +1,12 @@
 // Building and wiring the core's parts (see core_parts.h). Event loop only after construction.
 #include "workspace/core_parts.h"
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <stdexcept>
 
+#include "ai/index_requests.h"
 #include "audit/audit_log.h"
 #include "backend/auth_client.h"
 
@@ -56,6 +59,15 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       git(options.gitHosts, *db, transport, pool, clock) {
   engine.registerPolicy(auditReplayPolicy());
   engine.setConflictSink(&sync);
+  // A note or task the backend took is indexed again for semantic search; best effort, unawaited.
+  engine.setReplayObserver([this](const QueueEntry& entry) {
+    auto type = indexedResourceType(entry);
+    if (!type) return;
+    boost::asio::co_spawn(this->loop,
+                          ai.post("/api/embeddings/generate",
+                                  {{"resourceType", *type}, {"resourceId", entry.entityId}}),
+                          boost::asio::detached);
+  });
   for (auto* module : modules()) sync.addModule(*module);
   notes.setFolderFiler([this](std::string noteId, std::string folderId) {
     return folders.addNoteToFolder(std::move(noteId), std::move(folderId));

@@ -30,6 +30,7 @@
 #include "quill/local_db.h"
 #include "reminders/reminder_store.h"
 #include "repository/git_metadata_service.h"
+#include "settings/personal_settings.h"
 #include "stores/store_module.h"
 #include "sync/replay_engine.h"
 #include "sync/sync_queue.h"
@@ -82,6 +83,7 @@ struct CoreParts {
   TimeBlockStore timeblocks;
   PomodoroStore pomodoro;
   AccountService account;
+  PersonalSettings settings{backend, account, clock};
   MaintenanceService maintenance;
   AdminProcedures admin;
   GitMetadataService git;

@@ -1,6 +1,7 @@
 // The AI endpoints over HTTP with the built-in offline provider: only a signed-in caller is
-// answered; each answer spends one credit kept by the server, a refused command spends none and
-// an empty balance is refused with 429; the answers have the shapes the pages read.
+// answered; each answer spends one credit kept by the server, a repeated request is answered
+// from the cache for free, a refused command spends none, an empty balance and the daily limit
+// are refused with 429; the answers and the usage figures have the shapes the pages read.
 #include "ai/ai_service.h"
 
 #include "testing/storage_access.h"
@@ -58,6 +59,12 @@ TEST_F(AiServiceTest, OnlyASignedInCallerIsAnsweredAndEachAnswerSpendsOneCredit)
   EXPECT_GT(answer["tokensUsed"].get<int64_t>(), 0);
   EXPECT_EQ(credits(), 9);
 
+  // The same request again comes from the cache and costs nothing.
+  json again = post("note-command", summarize, token_).data();
+  EXPECT_EQ(again["fromCache"], true);
+  EXPECT_EQ(again["result"], answer["result"]);
+  EXPECT_EQ(credits(), 9);
+
   // Work the offline provider cannot do is refused with a French reason and costs nothing.
   auto refused = post("note-command", {{"command", "rephrase"}, {"text", "Bonjour."}}, token_);
   EXPECT_EQ(refused.status, 422);
@@ -69,8 +76,11 @@ TEST_F(AiServiceTest, OnlyASignedInCallerIsAnsweredAndEachAnswerSpendsOneCredit)
   EXPECT_EQ(credits(), 9);
 
   setCredits(1);
-  EXPECT_EQ(post("note-command", summarize, token_).status, 200);
-  auto empty = post("note-command", summarize, token_);
+  json other = summarize;
+  other["text"] = "Le contrat est signé. Le contrat prend effet en mai.";
+  EXPECT_EQ(post("note-command", other, token_).status, 200);
+  other["text"] = "La réunion est reportée. La réunion aura lieu jeudi.";
+  auto empty = post("note-command", other, token_);
   EXPECT_EQ(empty.status, 429);
   EXPECT_NE(empty.data()["message"].get<std::string>().find("Crédits IA épuisés"),
             std::string::npos);
@@ -116,6 +126,40 @@ TEST_F(AiServiceTest, AnswersHaveTheShapesThePagesRead) {
   EXPECT_EQ(extracted["result"]["tasks"][0]["title"], "Envoyer le devis demain");
   EXPECT_EQ(extracted["result"]["tasks"][0]["due_date"], "2026-03-12");
   EXPECT_EQ(credits(), 6);
+}
+
+class AiDailyLimitTest : public AiServiceTest {
+ protected:
+  void configure(ServerConfig& config) const override { config.aiDailyLimit = 2; }
+};
+
+TEST_F(AiDailyLimitTest, TheDailyLimitCountsNewAnswersOnlyAndTheFiguresShowIt) {
+  auto ask = [&](const std::string& title) {
+    return post("generate-subtasks", {{"taskTitle", title}}, token_);
+  };
+  EXPECT_EQ(ask("Préparer le salon").status, 200);
+  EXPECT_EQ(ask("Préparer le salon").status, 200);  // from the cache: not counted
+  EXPECT_EQ(ask("Tester l'application").status, 200);
+  auto refused = ask("Écrire la documentation");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.data()["message"].get<std::string>().find("Limite quotidienne"),
+            std::string::npos);
+  EXPECT_EQ(credits(), 8);  // the refusal spent nothing
+
+  auto stats = httpRequest("GET", url("/api/ai/stats"), keyHeaders(token_), "");
+  ASSERT_EQ(stats.status, 200) << stats.body;
+  json figures = stats.data();
+  EXPECT_EQ(figures["cacheHits"], 1);
+  EXPECT_GT(figures["tokensUsed"].get<int64_t>(), 0);
+  EXPECT_EQ(figures["rateLimitStats"],
+            json({{"dailyUsed", 2}, {"dailyLimit", 2}, {"dailyPercentage", 100}}));
+
+  // Another user's figures are their own.
+  const std::string otherToken = signUp("autre@example.com")["access_token"];
+  json theirs = httpRequest("GET", url("/api/ai/stats"), keyHeaders(otherToken), "").data();
+  EXPECT_EQ(theirs["rateLimitStats"]["dailyUsed"], 0);
+  EXPECT_EQ(theirs["tokensUsed"], 0);
+  EXPECT_EQ(httpRequest("GET", url("/api/ai/stats"), keyHeaders(""), "").status, 401);
 }
 
 }  // namespace

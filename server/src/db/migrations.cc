@@ -1,5 +1,5 @@
-// Schema history (see migrations.h). Adding a column to a stored table: declare it in
-// schema.cc and name it in a new step here, so existing databases gain it.
+// Schema history (see migrations.h). Adding a column or a table: declare it in schema.cc and
+// name it in a new step here, so existing databases gain it.
 #include "db/migrations.h"
 
 #include <set>
@@ -11,6 +11,21 @@ namespace quill::server {
 namespace {
 
 using ColumnSet = std::set<std::pair<std::string, std::string>>;  // {table, column}
+
+// Tables that later steps create: the baseline leaves them out.
+std::set<std::string> laterTables() {
+  std::set<std::string> later;
+  for (const auto& step : schemaHistory()) {
+    if (step.version != 1) later.insert(step.addedTables.begin(), step.addedTables.end());
+  }
+  return later;
+}
+
+void createWholeTable(SchemaEditor& editor, const TableDef& table,
+                      const std::vector<const ColumnDef*>& columns) {
+  editor.createTable(table, columns);
+  if (table.ownerColumn != table.primaryKey) editor.createOwnerIndex(table);
+}
 
 // Columns that later steps add: the baseline leaves them out, so each exists from its step on.
 ColumnSet laterColumns() {
@@ -26,21 +41,32 @@ ColumnSet laterColumns() {
 
 void applyBaseline(SchemaEditor& editor) {
   const ColumnSet later = laterColumns();
+  const std::set<std::string> tablesLater = laterTables();
   editor.createAccountTables();
   for (const auto& table : storedTables()) {
+    if (tablesLater.count(table.storageName)) continue;
     std::vector<const ColumnDef*> columns;
     for (const auto& column : table.columns) {
       if (!later.count({table.storageName, column.name})) columns.push_back(&column);
     }
-    editor.createTable(table, columns);
+    createWholeTable(editor, table, columns);
     // A database made before the history was recorded may miss baseline columns.
     for (const auto* column : columns) editor.addColumn(table, *column);
-    if (table.ownerColumn != table.primaryKey) editor.createOwnerIndex(table);
   }
 }
 
 void applyStep(SchemaEditor& editor, const SchemaStep& step) {
   if (step.version == 1) return applyBaseline(editor);
+  for (const auto& tableName : step.addedTables) {
+    const TableDef* table = findTable(tableName);
+    if (!table) {
+      throw std::logic_error("schema step " + std::to_string(step.version) + " names table " +
+                             tableName + ", which the registry lacks");
+    }
+    std::vector<const ColumnDef*> columns;
+    for (const auto& column : table->columns) columns.push_back(&column);
+    createWholeTable(editor, *table, columns);
+  }
   for (const auto& [tableName, columns] : step.addedColumns) {
     const TableDef* table = findTable(tableName);
     for (const auto& name : columns) {
@@ -63,6 +89,10 @@ const std::vector<SchemaStep>& schemaHistory() {
        "profiles: the user's own AI provider keys",
        {{"profiles",
          {"custom_api_key", "google_api_key", "anthropic_api_key", "api_key_updated_at"}}}},
+      {3,
+       "the AI service's usage ledger and the semantic index with its queue",
+       {},
+       {"ai_usage", "embeddings", "embedding_queue"}},
   };
   return steps;
 }

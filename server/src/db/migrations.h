@@ -36,6 +36,8 @@ struct SchemaStep {
   std::string name;
   // Columns this step adds to tables that already exist: {table, {column, ...}}.
   std::vector<std::pair<std::string, std::vector<std::string>>> addedColumns;
+  // Tables this step creates, with all their registry columns.
+  std::vector<std::string> addedTables{};
 };
 
 // Every step, oldest first; version 1 is the baseline (all tables as first released).

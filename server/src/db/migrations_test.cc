@@ -78,6 +78,15 @@ TEST_P(MigrationsTest, NewDatabaseRecordsEveryStepOnceAndReopensUnchanged) {
   EXPECT_EQ(engine_.sql("SELECT custom_api_key FROM profiles").size(), 0u);
 }
 
+TEST_P(MigrationsTest, ADatabaseOfAnEarlierStepGainsTheTablesOfTheLaterOnes) {
+  engine_.open();
+  engine_.sql("DROP TABLE embeddings");
+  engine_.sql("DELETE FROM schema_migrations WHERE version = 3");
+  auto storage = engine_.open();
+  EXPECT_EQ(recordedVersions(), allVersions());
+  EXPECT_EQ(engine_.sql("SELECT model, vector FROM embeddings").size(), 0u);
+}
+
 TEST_P(MigrationsTest, DatabaseFromBeforeTheHistoryIsCompletedWithItsRowsKept) {
   engine_.sql("CREATE TABLE profiles (id TEXT PRIMARY KEY NOT NULL, email TEXT)");
   engine_.sql("INSERT INTO profiles (id, email) VALUES ('u1', 'a@example.com')");

@@ -320,6 +320,39 @@ Columns aiCacheColumns() {
                                  {"expires_at", T::Timestamp}};
 }
 
+// One answer of the AI service, for the caller's usage figures and daily limit.
+Columns aiUsageColumns() {
+  return keyAndOwner() + Columns{{"endpoint", T::Text},
+                                 {"model", T::Text},
+                                 {"tokens_used", T::Integer},
+                                 literal("from_cache", T::Boolean, "false"),
+                                 {"created_at", T::Timestamp, D::Now}};
+}
+
+// A note's or task's vector; `id` is "<resource_type>:<resource_id>", `vector` the base64 of its
+// little-endian float32 values, `content_hash` the hash of the text it was made from.
+Columns embeddingColumns() {
+  return Columns{{"id", T::Text},
+                 {"user_id", T::Text},
+                 {"resource_type", T::Text},
+                 {"resource_id", T::Text},
+                 {"model", T::Text},
+                 {"vector", T::Text},
+                 {"content_hash", T::Text},
+                 {"updated_at", T::Timestamp, D::Now}};
+}
+
+// A note or task waiting to be indexed; `id` as in embeddings.
+Columns embeddingQueueColumns() {
+  return Columns{{"id", T::Text},
+                 {"user_id", T::Text},
+                 {"resource_type", T::Text},
+                 {"resource_id", T::Text},
+                 literal("attempts", T::Integer, "0"),
+                 {"last_error", T::Text},
+                 {"queued_at", T::Timestamp, D::Now}};
+}
+
 struct Registry {
   std::vector<TableDef> stored;
   std::vector<TableDef> views;
@@ -343,6 +376,11 @@ TableDef shareable(TableDef table, std::string resourceType) {
 
 TableDef withAccess(TableDef table, AccessRule rule) {
   table.access = rule;
+  return table;
+}
+
+TableDef serviceOnly(TableDef table) {
+  table.serviceOnly = true;
   return table;
 }
 
@@ -386,7 +424,10 @@ const Registry& registry() {
     s.push_back(owned("audit_logs", auditLogColumns()));
     s.push_back(owned("user_activities", userActivityColumns()));
     s.push_back(owned("user_themes", userThemeColumns()));
-    s.push_back(owned("ai_cache", aiCacheColumns()));
+    s.push_back(serviceOnly(owned("ai_cache", aiCacheColumns())));
+    s.push_back(serviceOnly(owned("ai_usage", aiUsageColumns())));
+    s.push_back(serviceOnly(owned("embeddings", embeddingColumns())));
+    s.push_back(serviceOnly(owned("embedding_queue", embeddingQueueColumns())));
     reg.views.push_back(view("notes_decrypted", s[0]));
     reg.views.push_back(view("tasks_decrypted", s[2]));
     return reg;

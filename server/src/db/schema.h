@@ -45,6 +45,8 @@ struct TableDef {
   std::string shareType;                      // Shareable: the resource_type naming its rows
   std::vector<std::string> directoryColumns;  // Directory: columns readable on every row
   std::vector<std::string> publicFlags;       // Published: boolean columns opening a row
+  bool serviceOnly = false;  // written and read by the server's own services only: REST and
+                             // realtime do not serve it
 
   const ColumnDef* column(std::string_view columnName) const;
   size_t columnIndex(std::string_view columnName) const;  // npos-like: columns.size() if absent

@@ -128,7 +128,7 @@ tl::expected<ChangeBinding, std::string> parseBinding(const json& entry) {
   }
   if (!table.empty() && table != "*") {
     binding.table = findTable(table);
-    if (!binding.table || binding.table->readOnly) {
+    if (!binding.table || binding.table->readOnly || binding.table->serviceOnly) {
       return tl::unexpected("InvalidBinding: table '" + table + "' does not exist");
     }
   }

@@ -87,6 +87,7 @@ TEST_F(OwnershipMatrix, AnotherUserSeesAndChangesNothingOfTheOwnersRows) {
   std::vector<TableDef> all = storedTables();
   all.insert(all.end(), readViews().begin(), readViews().end());
   for (const auto& table : all) {
+    if (table.serviceOnly) continue;  // not served over REST at all
     SCOPED_TRACE(table.name);
     const json before = writeRowOfA(table);
     ASSERT_EQ(before.size(), 1u) << before.dump();
@@ -131,6 +132,7 @@ TEST_F(OwnershipMatrix, AnotherUserSeesAndChangesNothingOfTheOwnersRows) {
 
 TEST_F(OwnershipMatrix, TheAnonymousRoleSeesNothingAndWritesNothing) {
   for (const auto& table : storedTables()) {
+    if (table.serviceOnly) continue;  // not served over REST at all
     SCOPED_TRACE(table.name);
     writeRowOfA(table);
     const auto select = rest("GET", "/" + table.name, "");

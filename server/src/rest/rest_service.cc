@@ -412,7 +412,7 @@ Response RestService::handle(const Request& request, std::string_view route) {
                                  .value());
   }
   const TableDef* table = findTable(name);
-  if (!table) {
+  if (!table || table->serviceOnly) {
     return restErrorResponse(restError(404, "PGRST205",
                                        "Could not find the table 'public." + name +
                                            "' in the schema cache")

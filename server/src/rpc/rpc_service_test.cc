@@ -138,8 +138,11 @@ TEST_F(RpcTest, AccountRemovalDeletesEveryRowOfTheCallerAndNothingElse) {
   for (const auto& [token, id] : {std::pair{tokenA_, idA_}, std::pair{tokenB_, idB_}}) {
     insert("notes", token, {{"id", "note-" + id}, {"user_id", id}});
     insert("tasks", token, {{"id", "task-" + id}, {"user_id", id}, {"title", "t"}});
-    insert("ai_cache", token, {{"id", "cache-" + id}, {"user_id", id}});
     insert("user_activities", token, {{"id", "act-" + id}, {"user_id", id}});
+    // An AI answer leaves a cached answer and a usage row, kept by the service.
+    const auto answered = httpRequest("POST", url("/api/ai/generate-subtasks"), keyHeaders(token),
+                                      json({{"taskTitle", "Écrire"}}).dump());
+    ASSERT_EQ(answered.status, 200) << answered.body;
   }
   insert("shares", tokenB_,
          {{"resource_type", "note"},
@@ -153,9 +156,11 @@ TEST_F(RpcTest, AccountRemovalDeletesEveryRowOfTheCallerAndNothingElse) {
   for (const auto& row : call("get_table_sizes", adminToken_).data()) {
     rowCounts[row["table_name"].get<std::string>()] = row["row_count"].get<int64_t>();
   }
-  for (const char* table : {"notes", "tasks", "ai_cache", "user_activities"}) {
-    EXPECT_EQ(rowCounts[table], 1) << table;  // B's row only
+  for (const char* table : {"notes", "tasks", "user_activities"}) {
     EXPECT_EQ(select(std::string("/") + table + "?select=*", tokenB_).size(), 1u) << table;
+  }
+  for (const char* table : {"notes", "tasks", "ai_cache", "ai_usage", "user_activities"}) {
+    EXPECT_EQ(rowCounts[table], 1) << table;  // B's row only
   }
   EXPECT_EQ(rowCounts["profiles"], 2) << "B's and the admin's profiles";
   EXPECT_EQ(select("/shares?select=*", tokenB_).size(), 0u) << "a grant to the removed account";

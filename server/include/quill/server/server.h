@@ -33,6 +33,12 @@ struct ServerConfig {
   std::string smtpFrom;                  // sender of the mails ("Name <address>")
   std::string smtpUser;                  // empty: the relay is used without authentication
   std::string smtpPassword;              // never logged
+  int64_t aiDailyLimit = 100;            // AI answers per user and UTC day (cached ones free)
+  // Where the remote AI providers are reached (an OpenAI-compatible local model server too).
+  std::string openAiBaseUrl = "https://api.openai.com/v1";
+  std::string anthropicBaseUrl = "https://api.anthropic.com/v1";
+  std::string geminiBaseUrl = "https://generativelanguage.googleapis.com/v1beta";
+  int aiTimeoutSeconds = 60;  // the longest wait for one provider answer
 };
 
 class Server {

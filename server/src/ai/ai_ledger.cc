@@ -1,0 +1,120 @@
+// The AI service's cache and usage ledger (see ai_ledger.h). Any thread.
+#include "ai/ai_ledger.h"
+
+#include <sodium.h>
+
+#include <cmath>
+
+#include "db/schema.h"
+#include "rest/values.h"
+#include "util/time.h"
+
+namespace quill::server::ai {
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kMicrosPerDay = 24LL * 3600 * 1000000;
+
+Predicate equals(const std::string& column, SqlValue value) {
+  return Predicate::leaf(Condition{column, CompareOp::Eq, {std::move(value)}});
+}
+
+const TableDef& cacheTable() { return *findTable("ai_cache"); }
+const TableDef& usageTable() { return *findTable("ai_usage"); }
+
+Predicate cacheEntry(const std::string& userId, const std::string& key) {
+  return Predicate::all({equals("user_id", userId), equals("prompt_hash", key)});
+}
+
+}  // namespace
+
+std::string answerKey(std::string_view endpoint, const json& body, std::string_view model) {
+  const std::string text = std::string(endpoint) + '\n' + std::string(model) + '\n' + body.dump();
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  char hex[crypto_hash_sha256_BYTES * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
+std::optional<json> cachedAnswer(TableStore& tx, const std::string& userId, const std::string& key,
+                                 int64_t nowMicros) {
+  const TableDef& table = cacheTable();
+  Predicate fresh = Predicate::all(
+      {cacheEntry(userId, key),
+       Predicate::leaf(Condition{"expires_at", CompareOp::Gt, {formatTableTimestamp(nowMicros)}})});
+  auto rows = tx.select(table, RowQuery{std::move(fresh), {}, 1, 0});
+  if (rows.empty()) return std::nullopt;
+  const auto* text = std::get_if<std::string>(&rows.front()[table.columnIndex("response")]);
+  if (!text) return std::nullopt;
+  json answer = json::parse(*text, nullptr, false);
+  if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
+  return answer;
+}
+
+void keepAnswer(TableStore& tx, const std::string& userId, const std::string& key,
+                const std::string& model, const json& answer, int64_t tokens, int64_t nowMicros) {
+  const TableDef& table = cacheTable();
+  tx.remove(table, cacheEntry(userId, key));
+  tx.insert(table,
+            rowWithDefaults(table, {{"user_id", userId},
+                                    {"prompt_hash", key},
+                                    {"model", model},
+                                    {"response", answer.dump()},
+                                    {"tokens_used", tokens},
+                                    {"created_at", formatTableTimestamp(nowMicros)},
+                                    {"expires_at",
+                                     formatTableTimestamp(nowMicros + kCacheLifetimeMicros)}}));
+}
+
+void recordUsage(TableStore& tx, const std::string& userId, std::string_view endpoint,
+                 const std::string& model, int64_t tokens, bool fromCache, int64_t nowMicros) {
+  const TableDef& table = usageTable();
+  tx.insert(table, rowWithDefaults(table, {{"user_id", userId},
+                                           {"endpoint", std::string(endpoint)},
+                                           {"model", model},
+                                           {"tokens_used", tokens},
+                                           {"from_cache", int64_t{fromCache ? 1 : 0}},
+                                           {"created_at", formatTableTimestamp(nowMicros)}}));
+}
+
+int64_t answersToday(TableStore& tx, const std::string& userId, int64_t nowMicros) {
+  const int64_t dayStart = nowMicros - nowMicros % kMicrosPerDay;
+  return tx.count(usageTable(),
+                  Predicate::all({equals("user_id", userId),
+                                  Predicate::leaf(Condition{"from_cache", CompareOp::IsFalse, {}}),
+                                  Predicate::leaf(Condition{"created_at",
+                                                            CompareOp::Gte,
+                                                            {formatTableTimestamp(dayStart)}})}));
+}
+
+UsageFigures usageOf(TableStore& tx, const std::string& userId, int64_t dailyLimit,
+                     int64_t nowMicros) {
+  const TableDef& table = usageTable();
+  UsageFigures figures;
+  figures.dailyLimit = dailyLimit;
+  const size_t tokens = table.columnIndex("tokens_used");
+  const size_t cached = table.columnIndex("from_cache");
+  for (const auto& row : tx.select(table, RowQuery{equals("user_id", userId), {}, {}, 0})) {
+    if (const auto* used = std::get_if<int64_t>(&row[tokens])) figures.tokensUsed += *used;
+    if (const auto* hit = std::get_if<int64_t>(&row[cached]); hit && *hit) ++figures.cacheHits;
+  }
+  figures.dailyUsed = answersToday(tx, userId, nowMicros);
+  return figures;
+}
+
+json usageJson(const UsageFigures& figures) {
+  const double percentage =
+      figures.dailyLimit > 0
+          ? std::round(100.0 * double(figures.dailyUsed) / double(figures.dailyLimit))
+          : 0.0;
+  return {{"tokensUsed", figures.tokensUsed},
+          {"cacheHits", figures.cacheHits},
+          {"rateLimitStats",
+           {{"dailyUsed", figures.dailyUsed},
+            {"dailyLimit", figures.dailyLimit},
+            {"dailyPercentage", int64_t(percentage)}}}};
+}
+
+}  // namespace quill::server::ai
