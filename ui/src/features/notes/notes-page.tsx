@@ -40,9 +40,18 @@ export function NotesPage() {
     if (!editing) fetchNotes();
   }, [editing, refreshTick]);
 
-  // "/notes?action=new" (the app's "Nouvelle note" shortcut) opens the picker once.
+  // "/notes?id=<id>" (a search hit, a link from elsewhere) opens that note once.
+  const linkedId = params.get("id");
+  const [openedLinkId, setOpenedLinkId] = useState<string | null>(null);
+  if (linkedId !== openedLinkId) {
+    setOpenedLinkId(linkedId);
+    if (linkedId) setEditing({ note: { id: linkedId } });
+  }
+
+  // "/notes?action=new" (the app's "Nouvelle note" shortcut) opens the picker once; both
+  // parameters are dropped once read.
   useEffect(() => {
-    if (params.has("action")) setParams({}, { replace: true });
+    if (params.has("action") || params.has("id")) setParams({}, { replace: true });
   }, [params, setParams]);
 
   if (editing) {
