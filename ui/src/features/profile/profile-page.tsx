@@ -1,7 +1,7 @@
 // "/profile": the signed-in user's account in one scrolling page of sections (overview,
-// password, security audit, activity history, data export, account deletion) with a side list
-// of anchors, or on narrow screens a "Navigation" button that opens it in a panel. Nobody
-// signed in: the login page. Each section loads on its own.
+// password, security audit, activity history, AI keys and model, custom themes, data export,
+// account deletion) with a side list of anchors, or on narrow screens a "Navigation" button
+// that opens it in a panel. Nobody signed in: the login page. Each section loads on its own.
 import { useEffect, useState } from "react";
 import { Menu } from "lucide-react";
 import { useLocation, useNavigate } from "react-router";
@@ -10,6 +10,9 @@ import { Button } from "../../components/ui/button";
 import { Sheet } from "../../components/ui/sheet";
 import type { User } from "../auth/auth-types";
 import { useSessionStore } from "../auth/use-session-store";
+import { AiKeysSection } from "../settings/ai-keys-section";
+import { AiModelSection } from "../settings/ai-model-section";
+import { CustomThemesSection } from "../settings/custom-themes-section";
 import { ActivitySection } from "./activity-section";
 import { DangerSection } from "./danger-section";
 import { ExportSection } from "./export-section";
@@ -97,6 +100,11 @@ function Profile({ user }: { user: User }) {
             <SecuritySection />
             <ActivitySection />
           </div>
+          <div id="ai" className={"space-y-6 " + kAnchorClass}>
+            <AiKeysSection />
+            <AiModelSection />
+          </div>
+          <CustomThemesSection />
           <ExportSection />
           <DangerSection />
         </div>

@@ -16,6 +16,13 @@ export const profileSections: ProfileSection[] = [
       { id: "security-history", label: "Historique d'activité" },
     ],
   },
+  {
+    id: "ai", label: "Intelligence Artificielle", children: [
+      { id: "ai-keys", label: "Clés API" },
+      { id: "ai-models", label: "Modèle IA" },
+    ],
+  },
+  { id: "appearance", label: "Thèmes" },
   { id: "data", label: "Données" },
   { id: "danger", label: "Zone dangereuse" },
 ];

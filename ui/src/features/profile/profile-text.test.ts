@@ -120,7 +120,10 @@ describe("profile anchors", () => {
     ["", "overview", "overview"],
     ["#security-audit", "security-audit", "security"],
     ["#data", "data", "data"],
-    ["#ai-keys", "overview", "overview"],
+    ["#updates", "overview", "overview"],
+    ["#ai-keys", "ai-keys", "ai"],
+    ["#ai-models", "ai-models", "ai"],
+    ["#appearance", "appearance", "appearance"],
   ])("fragment %j marks %s inside %s", (hash, anchor, section) => {
     expect(activeAnchor(hash)).toBe(anchor);
     expect(sectionOf(anchor)).toBe(section);

@@ -1,8 +1,10 @@
 // ThemeProvider: holds the chosen theme mode (local storage "theme"), follows the system's
 // preference live while the choice is "system", and puts the shown mode on <html> (class
 // "light"/"dark" and color-scheme). A choice made in another window arrives by the storage
-// event. public/theme-init.js applies the same rules before the first paint.
+// event. public/theme-init.js applies the same rules before the first paint. The session's
+// custom theme, when there is one, is written over the mode's colours (custom-theme.ts).
 import { useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
+import { useCustomTheme, useSessionCustomTheme, writeCustomThemeVariables } from "./custom-theme";
 import { ThemeContext, type ThemeState } from "./theme-context";
 import { THEME_STORAGE_KEY, parseStoredTheme, resolveTheme, type ResolvedTheme, type ThemeChoice } from "./theme-mode";
 
@@ -58,6 +60,10 @@ export function ThemeProvider({ children }: { children: ReactNode }) {
   const resolvedTheme = resolveTheme(theme, systemTheme);
 
   useEffect(() => applyTheme(resolvedTheme), [resolvedTheme]);
+
+  useSessionCustomTheme();
+  const customColours = useCustomTheme((state) => state.colours);
+  useEffect(() => writeCustomThemeVariables(document.documentElement.style, customColours, resolvedTheme), [customColours, resolvedTheme]);
 
   useEffect(() => {
     const onStorage = (event: StorageEvent) => {

@@ -1,0 +1,39 @@
+// The custom theme shown in this session: its colours (null: the interface's own), set when the
+// user activates a theme and when a signed-in user's active theme is read at start, and written
+// onto <html> as colour variables by ThemeProvider for the current light or dark mode.
+import { useEffect } from "react";
+import { create } from "zustand";
+import { invoke } from "../../bridge";
+import { useSessionStore } from "../auth/use-session-store";
+import { customThemeVariables, kThemeVariableNames, type ThemeConfig } from "./custom-theme-colours";
+
+export const useCustomTheme = create<{ colours: ThemeConfig | null }>()(() => ({ colours: null }));
+
+export function showCustomTheme(colours: ThemeConfig | null): void {
+  useCustomTheme.setState({ colours });
+}
+
+// Replaces the theme variables on an element's style: those of `colours` in `mode`, or none.
+export function writeCustomThemeVariables(style: CSSStyleDeclaration, colours: ThemeConfig | null, mode: "light" | "dark"): void {
+  for (const name of kThemeVariableNames) style.removeProperty(name);
+  if (!colours) return;
+  for (const [name, colour] of Object.entries(customThemeVariables(colours, mode))) style.setProperty(name, colour);
+}
+
+// Follows the signed-in user: on each sign-in their active theme (if any) is shown again;
+// signing out goes back to the interface's colours. A failed read leaves the interface's own.
+export function useSessionCustomTheme(): void {
+  const userId = useSessionStore((state) => state.session?.user?.id ?? null);
+  useEffect(() => {
+    showCustomTheme(null);
+    if (!userId) return;
+    let current = true;
+    invoke("themes.list")
+      .then((themes) => {
+        const active = themes.find((theme) => theme.is_active);
+        if (current && active) showCustomTheme(active.theme_config);
+      })
+      .catch((error) => console.warn("[Theme] Could not read the active custom theme:", error));
+    return () => { current = false; };
+  }, [userId]);
+}
