@@ -14,7 +14,7 @@ void registerSettingsMethods(MethodTable& table, PersonalSettings& settings) {
                co_return co_await settings.getAiKeys();
              });
   table.bind("settings.setAiKey", "Sets a provider's key (null removes it); the keys' status after",
-             {arg("provider", ArgType::kString), arg("key", ArgType::kAny)},
+             {arg("provider", ArgType::kString), optionalArg("key", ArgType::kAny)},
              [&settings](Args a) -> asio::awaitable<Result<json>> {
                const json key = a.value("key");
                std::optional<std::string> given;

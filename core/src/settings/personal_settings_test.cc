@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "backend/postgrest_query.h"
+#include "bridge/bridge_methods.h"
 #include "test_backend.h"
 
 namespace quill {
@@ -40,8 +41,13 @@ TEST(PersonalSettingsTest, KeysAreWrittenButOnlyTheirPresenceComesBack) {
   ASSERT_EQ(trail.data.size(), 1u) << trail.data.dump();
   EXPECT_EQ(trail.data[0]["description"], "Custom OpenAI API key updated");
 
-  status = rig.run(settings.setAiKey("openai", std::nullopt));
-  EXPECT_EQ((*status)["openai"], false);
+  // The page removes a key through the bridge with a null key.
+  MethodTable table;
+  registerSettingsMethods(table, settings);
+  json removed =
+      rig.run(table.call("settings.setAiKey", {{"provider", "openai"}, {"key", nullptr}}));
+  ASSERT_EQ(removed["ok"], true) << removed.dump();
+  EXPECT_EQ(removed["value"]["openai"], false);
   EXPECT_EQ(rig.run(settings.setAiKey("openai", std::string("  "))).error().code,
             ErrorCode::kInvalidArgs);
   EXPECT_EQ(rig.run(settings.setAiKey("mistral", std::string("k"))).error().code,

@@ -108,7 +108,7 @@ export interface Methods {
   "embeddings.process": { args: None; value: AiReply<{ processed: number; failed: number }> };
   "search.semantic": { args: { query: string; resourceType?: SearchScope; matchThreshold?: number; matchCount?: number }; value: AiReply<SemanticResults> };
   "settings.getAiKeys": { args: None; value: AiKeyStatus };
-  "settings.setAiKey": { args: { provider: AiProvider; key: string | null }; value: AiKeyStatus };
+  "settings.setAiKey": { args: { provider: AiProvider; key?: string | null }; value: AiKeyStatus };
   "settings.getAiModel": { args: None; value: AiModelSettings };
   "settings.setAiModel": { args: { ai_model_preference: string; ai_fallback_enabled: boolean }; value: AiModelSettings };
   "themes.list": { args: None; value: UserTheme[] };
