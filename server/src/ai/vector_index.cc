@@ -53,11 +53,9 @@ std::vector<VectorIndex::Match> VectorIndex::nearest(
   std::vector<std::pair<float, size_t>> scored;
   if (query.size() != dimensions_ || count == 0) return {};
   for (size_t row = 0; row < keys_.size(); ++row) {
+    if (accept && !accept(keys_[row])) continue;  // cheaper than the dot product it saves
     const float score = dotProduct(query.data(), values_.data() + row * dimensions_, dimensions_);
     if (score >= threshold) scored.emplace_back(score, row);
-  }
-  if (accept) {
-    std::erase_if(scored, [&](const auto& entry) { return !accept(keys_[entry.second]); });
   }
   const size_t kept = std::min(count, scored.size());
   std::partial_sort(scored.begin(), scored.begin() + kept, scored.end(),

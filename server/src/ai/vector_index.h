@@ -1,6 +1,6 @@
 // VectorIndex keeps unit vectors of one size in one contiguous block and finds the ones nearest
-// to a query by dot product (the cosine of unit vectors): every score in one pass over the
-// block, then the best `count` above a threshold among the keys a filter accepts. Exact
+// to a query by dot product (the cosine of unit vectors): the scores of the keys a filter
+// accepts in one pass over the block, then the best `count` above a threshold. Exact
 // (no approximation): fit for the tens of thousands of items one user has. Not thread-safe:
 // its owner guards it.
 #pragma once
