@@ -199,8 +199,9 @@ void Server::start() {
   AiSettings aiSettings{s.config.aiDailyLimit,
                         {s.config.openAiBaseUrl, s.config.anthropicBaseUrl, s.config.geminiBaseUrl,
                          std::chrono::seconds(s.config.aiTimeoutSeconds)}};
+  s.semantic = std::make_unique<SemanticService>(*s.storage, s.keys, aiSettings.endpoints,
+                                                 loadSecretBox(dir));
   s.ai = std::make_unique<AiService>(*s.storage, s.keys, std::move(aiSettings), loadSecretBox(dir));
-  s.semantic = std::make_unique<SemanticService>(*s.storage, s.keys);
   s.realtime =
       std::make_unique<RealtimeService>(s.keys, s.changes, *s.storage, s.fanout.get(), logLine);
   s.auth = std::make_unique<AuthService>(

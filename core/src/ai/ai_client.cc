@@ -23,6 +23,10 @@ asio::awaitable<Result<json>> AiClient::get(std::string path) {
 asio::awaitable<Result<json>> AiClient::send(HttpRequest request) {
   std::string token = co_await backend_.auth().accessToken();
   if (token.empty()) co_return tl::unexpected(notAuthenticated());
+  // Known to be out of reach: answer at once rather than hold a worker until the time-out.
+  if (!backend_.isOnline()) {
+    co_return fail(ErrorCode::kOffline, "Service IA injoignable : vous êtes hors ligne.");
+  }
   auto response = co_await backend_.send(request, token);
   if (response && response->status == 401) {
     AuthResult refreshed = co_await backend_.auth().refreshSession();

@@ -21,7 +21,7 @@ class AiClient {
 
   // POSTs `body` to the service's `path` ("/api/ai/note-command"): {status, body} (body null
   // when the answer is not JSON). Fails with kNotAuthenticated when nobody is signed in and
-  // kOffline when the service is out of reach.
+  // kOffline when the backend is known to be out of reach or does not answer.
   boost::asio::awaitable<Result<json>> post(std::string path, json body);
   // GETs the service's `path`, answered as post() does.
   boost::asio::awaitable<Result<json>> get(std::string path);

@@ -35,6 +35,10 @@ constexpr const char* kThemeColumns = "id,name,theme_config,is_active,created_at
 Result<std::string> PersonalSettings::signedInUser() const {
   std::string userId = backend_.auth().currentUserId();
   if (userId.empty()) return tl::unexpected(notAuthenticated());
+  // Known to be out of reach: answer at once rather than hold a worker until the time-out.
+  if (!backend_.isOnline()) {
+    return fail(ErrorCode::kOffline, "Hors ligne : les réglages sont enregistrés sur le serveur.");
+  }
   return userId;
 }
 

@@ -2,7 +2,8 @@
 // on the backend (no local copy: they only make sense online): whether each provider key is
 // set (a key is written, never read back: the backend keeps it sealed), the preferred model and
 // fallback, and the `user_themes` rows (at most one active). Setting or removing a key records
-// the user activity and refreshes the profile the header shows. Event loop only.
+// the user activity and refreshes the profile the header shows. Every call fails at once with
+// kOffline while the backend is known to be out of reach. Event loop only.
 #pragma once
 
 #include <boost/asio/awaitable.hpp>

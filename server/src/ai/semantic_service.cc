@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ai/lexical_embedder.h"
+#include "ai/remote/embedding_provider.h"
 #include "ai/service_caller.h"
 #include "db/schema.h"
 #include "rest/values.h"
+#include "secrets/secret_columns.h"
 #include "util/time.h"
 
 namespace quill::server {
@@ -25,7 +27,7 @@ constexpr size_t kMaxLoadedIndexes = 64;  // users whose vectors stay in memory
 constexpr size_t kMaxQueryBytes = 2000;
 constexpr size_t kMaxHitTextBytes = 500;
 
-const std::string kModel = ai::kLexicalModelId;
+const std::string kRemoteModelId = std::string("openai/") + ai::kRemoteEmbeddingModel + "-384";
 
 Predicate equals(const std::string& column, SqlValue value) {
   return Predicate::leaf(Condition{column, CompareOp::Eq, {std::move(value)}});
@@ -56,10 +58,11 @@ Predicate liveItemsOf(const std::string& userId) {
   return Predicate::all({equals("user_id", userId), isNull("deleted_at")});
 }
 
-// Vectors of the current model for the user's items of one type.
-Predicate currentVectorsOf(const std::string& userId, const std::string& type) {
+// Vectors of the model for the user's items of one type.
+Predicate currentVectorsOf(const std::string& userId, const std::string& type,
+                           const std::string& model) {
   return Predicate::all({equals("user_id", userId), equals("resource_type", type),
-                         equals("model", kModel)});
+                         equals("model", model)});
 }
 
 std::string toBase64(const void* data, size_t size) {
@@ -164,8 +167,26 @@ int64_t wordsIn(const std::string& text) {
 
 }  // namespace
 
-SemanticService::SemanticService(Storage& storage, Keys keys)
-    : storage_(storage), keys_(std::move(keys)) {}
+SemanticService::SemanticService(Storage& storage, Keys keys, ai::ProviderEndpoints endpoints,
+                                 SecretBox secrets)
+    : storage_(storage),
+      keys_(std::move(keys)),
+      endpoints_(std::move(endpoints)),
+      secrets_(std::move(secrets)) {}
+
+SemanticService::EmbeddingModel SemanticService::modelFor(const std::string& userId) {
+  auto key = providerKey(storage_, secrets_, userId, "custom_api_key");
+  if (key && !key->empty()) return {kRemoteModelId, *key};
+  return {ai::kLexicalModelId, std::nullopt};
+}
+
+tl::expected<std::vector<std::vector<float>>, ai::ProviderFailure> SemanticService::embed(
+    const EmbeddingModel& model, const std::vector<std::string>& texts) {
+  if (model.openAiKey) return ai::embedTexts(endpoints_, *model.openAiKey, texts);
+  std::vector<std::vector<float>> vectors;
+  for (const auto& text : texts) vectors.push_back(ai::lexicalEmbedding(text));
+  return vectors;
+}
 
 SemanticService::~SemanticService() = default;
 
@@ -224,6 +245,7 @@ Response SemanticService::pending(const Caller& caller) {
 }
 
 Response SemanticService::stats(const Caller& caller) {
+  const std::string model = modelFor(caller.userId).id;
   auto tx = storage_.beginRead();
   json figures;
   for (const std::string type : {"note", "task"}) {
@@ -231,7 +253,7 @@ Response SemanticService::stats(const Caller& caller) {
     const int64_t total = tx->count(items, liveItemsOf(caller.userId));
     const int64_t indexed =
         tx->count(table("embeddings"),
-                  Predicate::all({currentVectorsOf(caller.userId, type),
+                  Predicate::all({currentVectorsOf(caller.userId, type, model),
                                   Predicate::inSelect("resource_id", items.storageName, "id",
                                                       liveItemsOf(caller.userId))}));
     const std::string plural = type == "note" ? "Notes" : "Tasks";
@@ -241,17 +263,19 @@ Response SemanticService::stats(const Caller& caller) {
         total - indexed;
   }
   figures["pendingQueue"] = tx->count(table("embedding_queue"), equals("user_id", caller.userId));
+  figures["model"] = model;
   return Response::json(200, figures);
 }
 
 Response SemanticService::queueAll(const Caller& caller) {
+  const std::string model = modelFor(caller.userId).id;
   auto tx = storage_.begin();
   int64_t queued = 0;
   for (const std::string type : {"note", "task"}) {
     const TableDef& items = table(tableOf(type));
     Predicate missing = Predicate::all(
         {liveItemsOf(caller.userId),
-         notIn("id", "embeddings", "resource_id", currentVectorsOf(caller.userId, type)),
+         notIn("id", "embeddings", "resource_id", currentVectorsOf(caller.userId, type, model)),
          notIn("id", "embedding_queue", "resource_id",
                Predicate::all({equals("user_id", caller.userId), equals("resource_type", type)}))});
     for (const auto& row : tx->select(items, RowQuery{std::move(missing), {}, {}, 0})) {
@@ -272,92 +296,116 @@ std::pair<int64_t, int64_t> SemanticService::processQueue(const std::string& use
                                                           const std::string* only) {
   const TableDef& queue = table("embedding_queue");
   const TableDef& vectors = table("embeddings");
-  int64_t processed = 0, failed = 0;
-  std::vector<std::pair<std::string, std::optional<std::vector<float>>>> indexChanges;
-  auto tx = storage_.begin();
-  Predicate mine = equals("user_id", userId);
-  if (only) mine = Predicate::all({std::move(mine), equals("id", *only)});
-  const auto entries =
-      tx->select(queue,
-                 RowQuery{std::move(mine), {{"queued_at", false, false}}, int64_t(limit), 0});
-  for (const auto& entry : entries) {
-    const std::string key = textAt(queue, entry, "id");
-    const std::string type = textAt(queue, entry, "resource_type");
-    const std::string id = textAt(queue, entry, "resource_id");
-    try {
-      tx->remove(queue, equals("id", key));
-      auto item = isResourceType(type) ? liveItem(*tx, userId, type, id) : std::nullopt;
-      if (!item) {  // deleted since it was queued: its vector goes too
-        tx->remove(vectors, equals("id", key));
-        indexChanges.emplace_back(key, std::nullopt);
+  const EmbeddingModel model = modelFor(userId);
+  struct Pending {
+    std::string key, type, id, text;
+    int64_t attempts;
+  };
+  std::vector<Pending> pending;
+  std::vector<std::string> gone;  // deleted since they were queued: their vectors go too
+  {
+    auto tx = storage_.beginRead();
+    Predicate mine = equals("user_id", userId);
+    if (only) mine = Predicate::all({std::move(mine), equals("id", *only)});
+    const auto entries =
+        tx->select(queue,
+                   RowQuery{std::move(mine), {{"queued_at", false, false}}, int64_t(limit), 0});
+    for (const auto& entry : entries) {
+      Pending item{textAt(queue, entry, "id"), textAt(queue, entry, "resource_type"),
+                   textAt(queue, entry, "resource_id"), "", 0};
+      const auto* attempts = std::get_if<int64_t>(&entry[queue.columnIndex("attempts")]);
+      item.attempts = attempts ? *attempts : 0;
+      auto row = isResourceType(item.type) ? liveItem(*tx, userId, item.type, item.id)
+                                           : std::nullopt;
+      if (!row) {
+        gone.push_back(item.key);
         continue;
       }
-      const std::string text = indexedText(*tx, type, *item, id);
-      std::vector<float> vector = ai::lexicalEmbedding(text);
-      tx->remove(vectors, equals("id", key));
-      tx->insert(vectors,
-                 rowWithDefaults(vectors, {{"id", key},
-                                           {"user_id", userId},
-                                           {"resource_type", type},
-                                           {"resource_id", id},
-                                           {"model", kModel},
-                                           {"vector",
-                                            toBase64(vector.data(), vector.size() * sizeof(float))},
-                                           {"content_hash", hashOf(kModel + "\n" + text)},
-                                           {"updated_at", formatTableTimestamp(nowMicros())}}));
-      indexChanges.emplace_back(key, std::move(vector));
-      ++processed;
-    } catch (const std::exception& error) {
-      ++failed;
-      const auto* attempts = std::get_if<int64_t>(&entry[queue.columnIndex("attempts")]);
-      const int64_t tried = (attempts ? *attempts : 0) + 1;
-      if (tried < kMaxAttempts) {
-        tx->insert(queue,
-                   rowWithDefaults(queue, {{"id", key},
-                                           {"user_id", userId},
-                                           {"resource_type", type},
-                                           {"resource_id", id},
-                                           {"attempts", tried},
-                                           {"last_error", std::string(error.what())},
-                                           {"queued_at", formatTableTimestamp(nowMicros())}}));
-      }
+      item.text = indexedText(*tx, item.type, *row, item.id);
+      pending.push_back(std::move(item));
     }
   }
+  // The vectors are made outside any transaction: a remote provider may take seconds.
+  std::vector<std::string> texts;
+  for (const auto& item : pending) texts.push_back(item.text);
+  tl::expected<std::vector<std::vector<float>>, ai::ProviderFailure> made =
+      std::vector<std::vector<float>>{};
+  if (!pending.empty()) made = embed(model, texts);
+
+  int64_t processed = 0, failed = 0;
+  auto tx = storage_.begin();
+  for (const auto& key : gone) {
+    tx->remove(queue, equals("id", key));
+    tx->remove(vectors, equals("id", key));
+  }
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const Pending& item = pending[i];
+    if (!made) {
+      ++failed;
+      if (item.attempts + 1 >= kMaxAttempts) {
+        tx->remove(queue, equals("id", item.key));
+      } else {
+        tx->update(queue, equals("id", item.key),
+                   {{"attempts", item.attempts + 1}, {"last_error", made.error().message}});
+      }
+      continue;
+    }
+    const std::vector<float>& vector = (*made)[i];
+    tx->remove(queue, equals("id", item.key));
+    tx->remove(vectors, equals("id", item.key));
+    tx->insert(vectors,
+               rowWithDefaults(vectors,
+                               {{"id", item.key},
+                                {"user_id", userId},
+                                {"resource_type", item.type},
+                                {"resource_id", item.id},
+                                {"model", model.id},
+                                {"vector", toBase64(vector.data(), vector.size() * sizeof(float))},
+                                {"content_hash", hashOf(model.id + "\n" + item.text)},
+                                {"updated_at", formatTableTimestamp(nowMicros())}}));
+    ++processed;
+  }
   tx->commit();
-  for (const auto& [key, vector] : indexChanges) {
-    touchIndex(userId, key, vector ? &*vector : nullptr);
+  for (const auto& key : gone) touchIndex(userId, model.id, key, nullptr);
+  if (made) {
+    for (size_t i = 0; i < pending.size(); ++i)
+      touchIndex(userId, model.id, pending[i].key, &(*made)[i]);
   }
   return {processed, failed};
 }
 
-void SemanticService::withIndex(const std::string& userId,
+void SemanticService::withIndex(const std::string& userId, const std::string& model,
                                 const std::function<void(ai::VectorIndex&)>& use) {
   std::lock_guard lock(indexesMutex_);
   auto found = indexes_.find(userId);
+  if (found != indexes_.end() && found->second.model != model) {
+    indexes_.erase(found);
+    found = indexes_.end();
+  }
   if (found == indexes_.end()) {
     if (indexes_.size() >= kMaxLoadedIndexes) indexes_.erase(indexes_.begin());
     auto index = std::make_unique<ai::VectorIndex>(ai::kEmbeddingDimensions);
     const TableDef& vectors = table("embeddings");
     auto tx = storage_.beginRead();
-    Predicate current = Predicate::all({equals("user_id", userId), equals("model", kModel)});
+    Predicate current = Predicate::all({equals("user_id", userId), equals("model", model)});
     for (const auto& row : tx->select(vectors, RowQuery{std::move(current), {}, {}, 0})) {
       const std::vector<float> vector = vectorFromBase64(textAt(vectors, row, "vector"));
       if (!vector.empty()) index->put(textAt(vectors, row, "id"), vector);
     }
-    found = indexes_.emplace(userId, std::move(index)).first;
+    found = indexes_.emplace(userId, LoadedIndex{model, std::move(index)}).first;
   }
-  use(*found->second);
+  use(*found->second.index);
 }
 
-void SemanticService::touchIndex(const std::string& userId, const std::string& key,
-                                 const std::vector<float>* vector) {
+void SemanticService::touchIndex(const std::string& userId, const std::string& model,
+                                 const std::string& key, const std::vector<float>* vector) {
   std::lock_guard lock(indexesMutex_);
   auto found = indexes_.find(userId);
-  if (found == indexes_.end()) return;
+  if (found == indexes_.end() || found->second.model != model) return;
   if (vector) {
-    found->second->put(key, *vector);
+    found->second.index->put(key, *vector);
   } else {
-    found->second->remove(key);
+    found->second.index->remove(key);
   }
 }
 
@@ -389,14 +437,19 @@ Response SemanticService::search(const Caller& caller, const Request& request) {
   const float threshold = thresholdValue.get<float>();
   const size_t count = size_t(countValue.get<int64_t>());
 
-  const std::vector<float> queryVector = ai::lexicalEmbedding(query);
+  const EmbeddingModel model = modelFor(caller.userId);
+  auto queryVectors = embed(model, {query});
+  if (!queryVectors) {
+    return ai::serviceFailure(queryVectors.error().status, queryVectors.error().message);
+  }
+  const std::vector<float>& queryVector = queryVectors->front();
   json found = {{"notes", json::array()}, {"tasks", json::array()}};
   for (const std::string type : {"note", "task"}) {
     if (scope != "both" && scope != type) continue;
     std::vector<ai::VectorIndex::Match> matches;
     const std::string prefix = type + ":";
     // A few more than asked, as items deleted since they were indexed are dropped below.
-    withIndex(caller.userId, [&](ai::VectorIndex& index) {
+    withIndex(caller.userId, model.id, [&](ai::VectorIndex& index) {
       matches = index.nearest(queryVector, count + 10, std::max(threshold, 1e-6f),
                               [&](std::string_view key) { return key.starts_with(prefix); });
     });
@@ -435,7 +488,7 @@ Response SemanticService::search(const Caller& caller, const Request& request) {
   found["totalResults"] = found["notes"].size() + found["tasks"].size();
   found["cached"] = false;
   found["tokensUsed"] = wordsIn(query);
-  found["model"] = kModel;
+  found["model"] = model.id;
   return Response::json(200, found);
 }
 

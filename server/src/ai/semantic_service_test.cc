@@ -74,7 +74,8 @@ TEST_F(SemanticServiceTest, QueuedItemsAreIndexedAndTheClosestOneIsFoundFirst) {
                          {"totalTasks", 1},
                          {"tasksWithEmbeddings", 1},
                          {"tasksWithoutEmbeddings", 0},
-                         {"pendingQueue", 0}}));
+                         {"pendingQueue", 0},
+                         {"model", ai::kLexicalModelId}}));
 
   json found = search("le budget de l'entreprise");
   ASSERT_FALSE(found["notes"].empty());

@@ -86,6 +86,21 @@ std::string providerName(const std::string& provider) {
   return "OpenAI";
 }
 
+ProviderFailure providerFailure(const std::string& provider, int status,
+                                const std::string& unreachableReason) {
+  const std::string name = providerName(provider);
+  if (status == 0) {
+    return {502, "Le fournisseur " + name + " est injoignable (" + unreachableReason + ")."};
+  }
+  if (status == 401 || status == 403) {
+    return {401, "Clé API " + name + " refusée : vérifiez-la dans les paramètres du profil."};
+  }
+  if (status == 429) {
+    return {429, "Limite de requêtes du fournisseur " + name + " atteinte : réessayez plus tard."};
+  }
+  return {502, "Le fournisseur " + name + " a répondu " + std::to_string(status) + "."};
+}
+
 tl::expected<ChatAnswer, ProviderFailure> completeChat(const ProviderEndpoints& endpoints,
                                                        const RemoteModel& model,
                                                        const std::string& system,
@@ -97,21 +112,8 @@ tl::expected<ChatAnswer, ProviderFailure> completeChat(const ProviderEndpoints& 
   const std::string name = providerName(model.provider);
   const JsonReply reply =
       postJson(exchange.url, exchange.headers, exchange.body.dump(), endpoints.timeout);
-  if (reply.status == 0) {
-    return tl::unexpected(ProviderFailure{502, "Le fournisseur " + name + " est injoignable (" +
-                                                   reply.failure + ")."});
-  }
-  if (reply.status == 401 || reply.status == 403) {
-    return tl::unexpected(ProviderFailure{
-        401, "Clé API " + name + " refusée : vérifiez-la dans les paramètres du profil."});
-  }
-  if (reply.status == 429) {
-    return tl::unexpected(ProviderFailure{429, "Limite de requêtes du fournisseur " + name +
-                                                   " atteinte : réessayez plus tard."});
-  }
   if (reply.status < 200 || reply.status >= 300) {
-    return tl::unexpected(ProviderFailure{502, "Le fournisseur " + name + " a répondu " +
-                                                   std::to_string(reply.status) + "."});
+    return tl::unexpected(providerFailure(model.provider, reply.status, reply.failure));
   }
   auto answer = readAnswer(model.provider, json::parse(reply.body, nullptr, false));
   if (!answer) {

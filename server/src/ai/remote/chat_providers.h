@@ -47,4 +47,8 @@ tl::expected<ChatAnswer, ProviderFailure> completeChat(const ProviderEndpoints& 
 // The provider's display name ("OpenAI", "Anthropic Claude", "Google Gemini").
 std::string providerName(const std::string& provider);
 
+// The failure a provider's non-2xx answer (or no answer: status 0, with curl's reason) means.
+ProviderFailure providerFailure(const std::string& provider, int status,
+                                const std::string& unreachableReason);
+
 }  // namespace quill::server::ai

@@ -2,9 +2,11 @@
 // fake of the three providers' APIs on loopback: each API's request shape and key header, no
 // credit spent, the preferred model first and the others on failure (unless fallback is off),
 // refused keys and request limits mapped to 401 and 429 without the key in the message, and a
-// model's output checked before it reaches the page.
+// model's output checked before it reaches the page; the OpenAI key also brings that provider's
+// embeddings to semantic search, and vectors of another size are refused.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <mutex>
 
 #include "http/http_server.h"
@@ -34,6 +36,10 @@ class FakeProviders {
     std::lock_guard lock(mutex_);
     statuses_[provider] = status;
   }
+  void setEmbeddingSize(size_t size) {
+    std::lock_guard lock(mutex_);
+    embeddingSize_ = size;
+  }
   std::vector<Request> received() {
     std::lock_guard lock(mutex_);
     return received_;
@@ -43,6 +49,7 @@ class FakeProviders {
   Response answer(const Request& r) {
     std::lock_guard lock(mutex_);
     received_.push_back(r);
+    if (r.path.ends_with("/embeddings")) return embeddings(json::parse(r.body));
     const std::string provider = r.path.ends_with("/chat/completions") ? "openai"
                                  : r.path.ends_with("/messages")       ? "anthropic"
                                                                        : "google";
@@ -58,8 +65,28 @@ class FakeProviders {
                                 {"usageMetadata", {{"totalTokenCount", 7}}}});
   }
 
+  // A bag of hashed words per text: texts sharing words come out close.
+  Response embeddings(const json& body) {
+    json data = json::array();
+    for (const auto& text : body["input"]) {
+      std::vector<float> vector(embeddingSize_, 0.0f);
+      std::string word;
+      for (char c : text.get<std::string>() + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+          word += char(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!word.empty()) {
+          vector[std::hash<std::string>{}(word) % embeddingSize_] += 1.0f;
+          word.clear();
+        }
+      }
+      data.push_back({{"index", data.size()}, {"embedding", vector}});
+    }
+    return Response::json(200, {{"data", data}});
+  }
+
   std::unique_ptr<HttpServer> server_;
   std::mutex mutex_;
+  size_t embeddingSize_ = 384;
   std::string text_ = "Résumé venu du modèle.";
   std::map<std::string, int> statuses_;
   std::vector<Request> received_;
@@ -178,6 +205,39 @@ TEST_F(RemoteProviderTest, AModelsRankingIsCheckedBeforeItIsAnswered) {
 
   fake().setText("Je ne sais pas.");
   EXPECT_EQ(post("generate-subtasks", {{"taskTitle", "Écrire"}}).status, 502);
+}
+
+TEST_F(RemoteProviderTest, AnOpenAiKeyBringsItsEmbeddingsAndVectorsOfAnotherSizeAreRefused) {
+  auto call = [&](const std::string& method, const std::string& path, const json& body) {
+    return httpRequest(method, url(path), keyHeaders(token_), body.is_null() ? "" : body.dump());
+  };
+  auto note = rest("POST", "/notes", token_,
+                   {{"title", "Budget"}, {"content", "Le budget du club de voile."}},
+                   {"Prefer: return=representation"});
+  rest("POST", "/notes", token_, {{"title", "Recette"}, {"content", "Une tarte aux pommes."}});
+  call("POST", "/api/embeddings/queue-all", nullptr);
+  EXPECT_EQ(call("POST", "/api/embeddings/process", nullptr).data()["processed"], 2);
+
+  // With a key the user's vectors come from the provider: the built-in ones no longer count.
+  setProfile({{"custom_api_key", "sk-embed"}});
+  json stats = call("GET", "/api/embeddings/stats", nullptr).data();
+  EXPECT_EQ(stats["notesWithEmbeddings"], 0);
+  EXPECT_EQ(stats["model"], "openai/text-embedding-3-small-384");
+  fake().setEmbeddingSize(100);
+  EXPECT_EQ(call("POST", "/api/embeddings/queue-all", nullptr).data()["queued"], 2);
+  EXPECT_EQ(call("POST", "/api/embeddings/process", nullptr).data(),
+            json({{"processed", 0}, {"failed", 2}}));
+  fake().setEmbeddingSize(384);
+  EXPECT_EQ(call("POST", "/api/embeddings/process", nullptr).data()["processed"], 2);
+  const json sent = json::parse(fake().received().back().body);
+  EXPECT_EQ(sent["dimensions"], 384);
+  EXPECT_EQ(fake().received().back().header("authorization"), "Bearer sk-embed");
+
+  json found = call("POST", "/api/search/semantic", {{"query", "budget du club"}}).data();
+  EXPECT_EQ(found["model"], "openai/text-embedding-3-small-384");
+  ASSERT_FALSE(found["notes"].empty()) << found.dump();
+  EXPECT_EQ(found["notes"][0]["id"], note.data()[0]["id"]);
+  EXPECT_EQ(credits(), 10);
 }
 
 }  // namespace

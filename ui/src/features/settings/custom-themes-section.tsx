@@ -14,10 +14,13 @@ import { showCustomTheme } from "../theme/custom-theme";
 import { draftOf, newThemeDraft, roleLabel, savedTheme, swatchesOf, type ThemeDraft } from "./theme-draft";
 import { ThemeEditorDialog } from "./theme-editor-dialog";
 
-// The user's themes, or null when they cannot be read (the failure is only logged).
+// The user's themes, or null when they cannot be read (the failure is only logged). The active
+// one read here is shown and kept, so a change made on another device reaches this one.
 async function readThemes(): Promise<UserTheme[] | null> {
   try {
-    return await invoke("themes.list");
+    const themes = await invoke("themes.list");
+    showCustomTheme(themes.find((theme) => theme.is_active)?.theme_config ?? null);
+    return themes;
   } catch (error) {
     console.error("[Settings] Error loading themes:", error);
     return null;

@@ -1,6 +1,9 @@
 // The custom theme shown in this session: its colours (null: the interface's own), set when the
 // user activates a theme and when a signed-in user's active theme is read at start, and written
-// onto <html> as colour variables by ThemeProvider for the current light or dark mode.
+// onto <html> as colour variables by ThemeProvider for the current light or dark mode. The
+// colours shown are also kept on this device per user, so a start shows them at once without
+// asking the backend (which may be slow or out of reach); the backend is asked only when this
+// device has none kept for the user.
 import { useEffect } from "react";
 import { create } from "zustand";
 import { invoke } from "../../bridge";
@@ -9,8 +12,32 @@ import { customThemeVariables, kThemeVariableNames, type ThemeConfig } from "./c
 
 export const useCustomTheme = create<{ colours: ThemeConfig | null }>()(() => ({ colours: null }));
 
+const kKeptPrefix = "quillmarke-custom-theme:";
+
+function keptThemeOf(userId: string): ThemeConfig | null | undefined {
+  try {
+    const text = localStorage.getItem(kKeptPrefix + userId);
+    if (text === null) return undefined;
+    const parsed: unknown = JSON.parse(text);
+    return parsed !== null && typeof parsed === "object" ? parsed as ThemeConfig : null;
+  } catch {
+    return undefined;
+  }
+}
+
+function keepTheme(userId: string, colours: ThemeConfig | null): void {
+  try {
+    localStorage.setItem(kKeptPrefix + userId, JSON.stringify(colours));
+  } catch {
+    // Storage full or refused: the next start asks the backend again.
+  }
+}
+
+// Shows the colours (null: the interface's own) and keeps them for the signed-in user.
 export function showCustomTheme(colours: ThemeConfig | null): void {
   useCustomTheme.setState({ colours });
+  const userId = useSessionStore.getState().session?.user?.id;
+  if (userId) keepTheme(userId, colours);
 }
 
 // Replaces the theme variables on an element's style: those of `colours` in `mode`, or none.
@@ -25,13 +52,14 @@ export function writeCustomThemeVariables(style: CSSStyleDeclaration, colours: T
 export function useSessionCustomTheme(): void {
   const userId = useSessionStore((state) => state.session?.user?.id ?? null);
   useEffect(() => {
-    showCustomTheme(null);
-    if (!userId) return;
+    const kept = userId ? keptThemeOf(userId) : undefined;
+    useCustomTheme.setState({ colours: kept ?? null });
+    if (!userId || kept !== undefined) return;
     let current = true;
     invoke("themes.list")
       .then((themes) => {
         const active = themes.find((theme) => theme.is_active);
-        if (current && active) showCustomTheme(active.theme_config);
+        if (current) showCustomTheme(active?.theme_config ?? null);
       })
       .catch((error) => console.warn("[Theme] Could not read the active custom theme:", error));
     return () => { current = false; };
