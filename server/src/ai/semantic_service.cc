@@ -269,25 +269,42 @@ Response SemanticService::stats(const Caller& caller) {
 
 Response SemanticService::queueAll(const Caller& caller) {
   const std::string model = modelFor(caller.userId).id;
+  return Response::json(200, {{"queued", queueMissing(caller.userId, model)}});
+}
+
+int64_t SemanticService::queueMissing(const std::string& userId, const std::string& model) {
   auto tx = storage_.begin();
   int64_t queued = 0;
   for (const std::string type : {"note", "task"}) {
     const TableDef& items = table(tableOf(type));
     Predicate missing = Predicate::all(
-        {liveItemsOf(caller.userId),
-         notIn("id", "embeddings", "resource_id", currentVectorsOf(caller.userId, type, model)),
+        {liveItemsOf(userId),
+         notIn("id", "embeddings", "resource_id", currentVectorsOf(userId, type, model)),
          notIn("id", "embedding_queue", "resource_id",
-               Predicate::all({equals("user_id", caller.userId), equals("resource_type", type)}))});
+               Predicate::all({equals("user_id", userId), equals("resource_type", type)}))});
     for (const auto& row : tx->select(items, RowQuery{std::move(missing), {}, {}, 0})) {
-      queueItem(*tx, caller.userId, type, textAt(items, row, "id"));
+      queueItem(*tx, userId, type, textAt(items, row, "id"));
       ++queued;
     }
   }
   tx->commit();
-  return Response::json(200, {{"queued", queued}});
+  std::lock_guard lock(indexesMutex_);
+  queuedForModel_[userId] = model;
+  return queued;
 }
 
 Response SemanticService::process(const Caller& caller) {
+  // The first run for a user in this process, or the first after their model changed (a key
+  // added or removed), queues every item lacking a vector of the current model: vectors are
+  // made again by the runs that follow.
+  const std::string model = modelFor(caller.userId).id;
+  bool queueFirst = false;
+  {
+    std::lock_guard lock(indexesMutex_);
+    auto known = queuedForModel_.find(caller.userId);
+    queueFirst = known == queuedForModel_.end() || known->second != model;
+  }
+  if (queueFirst) queueMissing(caller.userId, model);
   auto [processed, failed] = processQueue(caller.userId, kBatchSize, nullptr);
   return Response::json(200, {{"processed", processed}, {"failed", failed}});
 }

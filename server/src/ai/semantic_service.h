@@ -1,7 +1,9 @@
 // SemanticService keeps each user's notes and tasks indexed as vectors and searches them by
 // meaning: /api/embeddings/generate (POST {resourceType, resourceId}: queue one item and index
 // it at once; GET: {pending}), /api/embeddings/stats, /api/embeddings/queue-all (every item
-// without a vector of the current model), /api/embeddings/process (the next ten queued items)
+// without a vector of the current model), /api/embeddings/process (the next ten queued items;
+// the first run after the user's model changed queues every item first, so vectors are made
+// again)
 // and /api/search/semantic. Only the caller's own notes and tasks are queued, indexed and
 // found. A user holding an OpenAI key gets that provider's embeddings (384 dimensions), anyone
 // else the built-in lexical ones; vectors are stored with their model id (embeddings table) and
@@ -52,6 +54,8 @@ class SemanticService {
   Response process(const Caller& caller);
   Response search(const Caller& caller, const Request& request);
 
+  // Queues every live item of the user without a vector of `model`; how many were queued.
+  int64_t queueMissing(const std::string& userId, const std::string& model);
   // Indexes up to `limit` of the caller's queued items (only `only` when given): {processed,
   // failed}.
   std::pair<int64_t, int64_t> processQueue(const std::string& userId, size_t limit,
@@ -75,6 +79,8 @@ class SemanticService {
   SecretBox secrets_;
   std::mutex indexesMutex_;
   std::unordered_map<std::string, LoadedIndex> indexes_;
+  // Per user, the model whose missing items were last queued (guarded by indexesMutex_).
+  std::unordered_map<std::string, std::string> queuedForModel_;
 };
 
 }  // namespace quill::server

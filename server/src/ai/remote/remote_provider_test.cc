@@ -224,7 +224,7 @@ TEST_F(RemoteProviderTest, AnOpenAiKeyBringsItsEmbeddingsAndVectorsOfAnotherSize
   EXPECT_EQ(stats["notesWithEmbeddings"], 0);
   EXPECT_EQ(stats["model"], "openai/text-embedding-3-small-384");
   fake().setEmbeddingSize(100);
-  EXPECT_EQ(call("POST", "/api/embeddings/queue-all", nullptr).data()["queued"], 2);
+  // The next run queues the items again by itself, as their vectors are of the old model.
   EXPECT_EQ(call("POST", "/api/embeddings/process", nullptr).data(),
             json({{"processed", 0}, {"failed", 2}}));
   fake().setEmbeddingSize(384);
