@@ -1,12 +1,11 @@
 // The AI service's cache and usage ledger (see ai_ledger.h). Any thread.
 #include "ai/ai_ledger.h"
 
-#include <sodium.h>
-
 #include <cmath>
 
 #include "db/schema.h"
 #include "rest/values.h"
+#include "util/random.h"
 #include "util/time.h"
 
 namespace quill::server::ai {
@@ -30,12 +29,7 @@ Predicate cacheEntry(const std::string& userId, const std::string& key) {
 }  // namespace
 
 std::string answerKey(std::string_view endpoint, const json& body, std::string_view model) {
-  const std::string text = std::string(endpoint) + '\n' + std::string(model) + '\n' + body.dump();
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
+  return sha256Hex(std::string(endpoint) + '\n' + std::string(model) + '\n' + body.dump());
 }
 
 std::optional<json> cachedAnswer(TableStore& tx, const std::string& userId, const std::string& key,

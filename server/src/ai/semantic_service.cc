@@ -12,6 +12,7 @@
 #include "db/schema.h"
 #include "rest/values.h"
 #include "secrets/secret_columns.h"
+#include "util/random.h"
 #include "util/time.h"
 
 namespace quill::server {
@@ -83,14 +84,6 @@ std::vector<float> vectorFromBase64(const std::string& text) {
     return {};
   }
   return vector;
-}
-
-std::string hashOf(const std::string& text) {
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return std::string(hex, 32);
 }
 
 // The names of the tags of an item: a task's own list, a note's linked tags.
@@ -371,15 +364,15 @@ std::pair<int64_t, int64_t> SemanticService::processQueue(const std::string& use
     tx->remove(queue, equals("id", item.key));
     tx->remove(vectors, equals("id", item.key));
     tx->insert(vectors,
-               rowWithDefaults(vectors,
-                               {{"id", item.key},
-                                {"user_id", userId},
-                                {"resource_type", item.type},
-                                {"resource_id", item.id},
-                                {"model", model.id},
-                                {"vector", toBase64(vector.data(), vector.size() * sizeof(float))},
-                                {"content_hash", hashOf(model.id + "\n" + item.text)},
-                                {"updated_at", formatTableTimestamp(nowMicros())}}));
+               rowWithDefaults(
+                   vectors, {{"id", item.key},
+                             {"user_id", userId},
+                             {"resource_type", item.type},
+                             {"resource_id", item.id},
+                             {"model", model.id},
+                             {"vector", toBase64(vector.data(), vector.size() * sizeof(float))},
+                             {"content_hash", sha256Hex(model.id + "\n" + item.text).substr(0, 32)},
+                             {"updated_at", formatTableTimestamp(nowMicros())}}));
     ++processed;
   }
   tx->commit();

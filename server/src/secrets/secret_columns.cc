@@ -40,7 +40,7 @@ std::optional<std::string> providerKey(Storage& storage, const SecretBox& box,
   const TableDef& profiles = *findTable("profiles");
   const ColumnDef* def = profiles.column(column);
   if (!def || !def->secret) throw std::invalid_argument(column + " is not a provider-key column");
-  auto tx = storage.begin();
+  auto tx = storage.beginRead();  // read on every AI request: never wait on the writer
   const auto rows = tx->select(
       profiles,
       RowQuery{Predicate::leaf(Condition{profiles.primaryKey, CompareOp::Eq, {userId}}), {}, 1, 0});
