@@ -80,18 +80,19 @@ test("cards dragged with the mouse and the keyboard keep their column and its st
 
   // Keyboard: pick up, one column to the right, drop.
   // What the drag layer tells screen readers, read from its live region.
-  const announced = (text) => page.waitForFunction((text) => [...document.querySelectorAll("[aria-live]")]
-    .some((region) => region.textContent.includes(text)), text);
+  const announced = (text, timeout = 5000) => page.waitForFunction((text) => [...document.querySelectorAll("[aria-live]")]
+    .some((region) => region.textContent.includes(text)), text, { timeout });
   await grip(page, "Relire la note").focus();
   await page.keyboard.press("Space");
   await announced("Carte « Relire la note » sur « Relire la note ».");
   // The arrow moves the card once the drag layer has measured the board; on a loaded machine
-  // that can take a moment, so the key is pressed again while the card has not left To Do.
-  const shownIn = (title) => column(page, title).getByRole("button", { name: "Déplacer Relire la note", exact: true });
+  // that can take a moment, so the key is pressed again until the drag layer says the card is
+  // over In Progress. The layer's own words are awaited, not the card: the card is redrawn there
+  // only after the core's answer, and a second press meanwhile would take it one column further.
+  const overInProgress = "Carte « Relire la note » sur « In Progress ».";
   for (let tries = 0; tries < 4; ++tries) {
-    if (await shownIn("In Progress").count()) break;
-    if (await shownIn("To Do").count()) await page.keyboard.press("ArrowRight");
-    await shownIn("In Progress").waitFor({ timeout: 3000 }).catch(() => {});
+    await page.keyboard.press("ArrowRight");
+    if (await announced(overInProgress).then(() => true, () => false)) break;
   }
   await expectInColumn(page, "In Progress", "Relire la note"); // shown there while dragged
   await page.keyboard.press("Space");
