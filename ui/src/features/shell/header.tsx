@@ -1,11 +1,12 @@
 // The workspace header. Wide windows: the product name, the "Pages" and "Nouveau" menus, the
-// semantic search button, the places of the notifications, the pomodoro controls, the "Outils"
-// menu and the account menu. Narrow windows: the product name, the search button and the side
-// panel button. Until the frame is first drawn it shows only the product name; from then on it
+// semantic search button, the notification bell, the pomodoro controls, the "Outils" menu and
+// the account menu. Narrow windows: the product name, the notification bell, the search button
+// and the side panel button. Until the frame is first drawn it shows only the product name; from then on it
 // also holds the semantic search dialog and the background indexing job.
 import { Link } from "react-router";
 import { useSessionStore } from "../auth/use-session-store";
 import { BackgroundIndexing } from "../embeddings/background-indexing";
+import { NotificationCenter } from "../notifications/notification-center";
 import { FocusScreen } from "../pomodoro/focus-screen";
 import { PomodoroHeaderControls } from "../pomodoro/pomodoro-header-controls";
 import { SemanticSearchButton } from "../semantic-search/semantic-search-button";
@@ -23,7 +24,7 @@ export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
   return (
     <header className="sticky top-0 z-40 border-b border-slate-200 bg-white/95 backdrop-blur dark:border-slate-800 dark:bg-slate-900/95">
       <div className="mx-auto flex h-14 max-w-6xl items-center gap-2 px-4">
-        <Link to="/dashboard"
+        <Link to="/dashboard" data-tour="dashboard"
           className="mr-2 rounded-md text-lg font-bold text-slate-900 focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-blue-600 dark:text-slate-100">
           Quillmark
         </Link>
@@ -33,10 +34,10 @@ export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
               <PagesMenu />
               <NewMenu />
             </nav>
-            <div className="hidden md:flex">
+            <div className="hidden md:flex" data-tour="search">
               <SemanticSearchButton title="Recherche sémantique IA (⌘K)" />
             </div>
-            {/* The notification centre goes here. */}
+            <NotificationCenter />
             <FocusScreen />
             <div className="ml-auto hidden items-center gap-1 md:flex">
               <PomodoroHeaderControls />

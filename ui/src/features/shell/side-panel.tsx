@@ -27,7 +27,7 @@ export function SidePanelButton({ email, drawn }: { email: string | null; drawn:
           {navigationEntries().map((entry) => {
             const current = isCurrentRoute(entry.route, pathname);
             return (
-              <Link key={entry.route} to={entry.route} onClick={close} aria-current={current ? "page" : undefined}
+              <Link key={entry.route} to={entry.route} onClick={close} aria-current={current ? "page" : undefined} data-tour={entry.route.slice(1)}
                 className={"rounded-md px-2 py-2 text-sm " + focusRing + " " + (current
                   ? "bg-blue-50 font-semibold text-blue-700 dark:bg-blue-950 dark:text-blue-300"
                   : "text-slate-700 hover:bg-slate-100 dark:text-slate-200 dark:hover:bg-slate-800")}>
@@ -36,7 +36,7 @@ export function SidePanelButton({ email, drawn }: { email: string | null; drawn:
             );
           })}
         </nav>
-        <Link to="/profile" onClick={close}
+        <Link to="/profile" onClick={close} data-tour="settings"
           className={"flex items-center gap-3 rounded-md border border-slate-200 p-2 hover:bg-slate-50 dark:border-slate-700 dark:hover:bg-slate-800 " + focusRing}>
           {email ? <Avatar email={email} size={40} /> : <UserRound aria-hidden className="h-10 w-10 text-slate-500" />}
           <span className="flex min-w-0 flex-col">
