@@ -66,6 +66,7 @@ export const workspacePages: PageEntry[] = [
     route: "/analytics", label: "Analytics", navigation: true,
     goTo: [{ label: "Go to Analytics", keywords: ["analytics", "stats", "insights", "reports"], gKey: "a" }],
     related: ["/dashboard", "/tasks", "/notes"],
+    load: () => import("../analytics/analytics-page").then((m) => ({ default: m.AnalyticsPage })),
   },
   {
     route: "/pomodoro", label: "Pomodoro", navigation: true,
