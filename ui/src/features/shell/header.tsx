@@ -1,11 +1,12 @@
 // The workspace header. Wide windows: the product name, the "Pages" and "Nouveau" menus, the
-// semantic search button, the places of the notifications, the pomodoro controls, the "Outils"
-// menu and the account menu. Narrow windows: the product name, the search button and the side
-// panel button. Until the frame is first drawn it shows only the product name; from then on it
-// also holds the semantic search dialog and the background indexing job.
+// semantic search button, the notification bell, the pomodoro controls, the "Outils" menu and
+// the account menu. Narrow windows: the product name, the notification bell, the search button
+// and the side panel button. Until the frame is first drawn it shows only the product name;
+// from then on it also holds the semantic search dialog and the background indexing job.
 import { Link } from "react-router";
 import { useSessionStore } from "../auth/use-session-store";
 import { BackgroundIndexing } from "../embeddings/background-indexing";
+import { NotificationCenter } from "../notifications/notification-center";
 import { FocusScreen } from "../pomodoro/focus-screen";
 import { PomodoroHeaderControls } from "../pomodoro/pomodoro-header-controls";
 import { SemanticSearchButton } from "../semantic-search/semantic-search-button";
@@ -36,7 +37,7 @@ export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
             <div className="hidden md:flex" data-tour="search">
               <SemanticSearchButton title="Recherche sémantique IA (⌘K)" />
             </div>
-            {/* The notification centre goes here. */}
+            <NotificationCenter />
             <FocusScreen />
             <div className="ml-auto hidden items-center gap-1 md:flex">
               <PomodoroHeaderControls />
