@@ -8,6 +8,7 @@ import "../features/reminders/use-reminder-store";
 import "../features/boards/use-board-store";
 import "../features/planning/use-time-block-store";
 import "../features/sync/use-sync-store";
+import "../features/sharing/use-collaboration-store";
 import "../features/notifications/use-notification-store";
 
 export { connectMirroredStores } from "./mirrored-store";

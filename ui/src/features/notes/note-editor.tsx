@@ -1,5 +1,6 @@
 // NoteEditor: edits one note (or a new one from a template): title field, block editor, save
-// status, AI commands, tag bar (at most 10 tags), Markdown export and import, save on request. A stored note is read again from the
+// status, AI commands, tag bar (at most 10 tags), sharing and comments of a saved note,
+// Markdown export and import, save on request. A stored note is read again from the
 // store before it is shown. Changes are saved 1000 ms after the last one through the note
 // store; a new note gets its UUID at its first save. Closing saves what is still pending.
 import { useEffect, useRef, useState } from "react";
@@ -12,6 +13,7 @@ import { LazyBlockEditor } from "../editor/lazy-block-editor";
 import { deserializeBlocks, serializeBlocks, type BlockEnvelope } from "../editor/markdown-blocks";
 import { MarkdownFileButtons } from "../editor/markdown-file-buttons";
 import { NoteAiControls } from "../note-ai/note-ai-controls";
+import { CollaborationButtons } from "../sharing/collaboration-buttons";
 import { TagInput } from "../tags/tag-input";
 import { useTagStore } from "../tags/use-tag-store";
 import { Autosave } from "./autosave";
@@ -47,6 +49,7 @@ interface Opening {
   id: string | null;
   templateId: string | null;
   lastSaved: Date | null;
+  ownerId: string | null;  // a new note's owner is the signed-in user
 }
 
 const kStatusRefreshMs = 15000;
@@ -59,6 +62,7 @@ function fromNote(note: Note): Opening {
       tagIds: useTagStore.getState().getNoteTags(note.id),
     },
     id: note.id, templateId: note.template_type ?? null, lastSaved: note.updated_at ? new Date(note.updated_at) : null,
+    ownerId: note.user_id ?? null,
   };
 }
 
@@ -66,7 +70,7 @@ function fromTemplate(template: NoteTemplate): Opening {
   const today = new Date();
   return {
     draft: { title: template.defaultTitle(today), content: template.defaultContent(today), blocks: null, tagIds: [] },
-    id: null, templateId: template.id, lastSaved: null,
+    id: null, templateId: template.id, lastSaved: null, ownerId: null,
   };
 }
 
@@ -214,6 +218,9 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
           onClick={() => setTagBarShown((shown) => !shown)}>
           <Tags aria-hidden className="h-4 w-4" />
         </Button>
+        {noteId && (
+          <CollaborationButtons resourceType="note" resourceId={noteId} resourceTitle={draft.title || kUntitled} ownerId={opening.ownerId} />
+        )}
         <MarkdownFileButtons title={draft.title} markdown={draft.content} onImport={importMarkdown} />
         <Button title="Enregistrer maintenant" onClick={saveNow} disabled={saving}>
           <Save aria-hidden className="h-4 w-4" />

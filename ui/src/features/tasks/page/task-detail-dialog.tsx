@@ -1,7 +1,7 @@
 // TaskDetailDialog: one task's details (status, priority, description, planning, planned and
 // focused time, recurrence, tags, repository link, dates), used by the tasks page and other
 // views. "Modifier" swaps it for the edit dialog and "Supprimer" for the delete confirmation;
-// both come back to the details.
+// both come back to the details. "Partager" and "Commentaires" open over it.
 // Shows nothing without a task. A recurrence rule that does not parse leaves its section out.
 import { useState, type ReactNode } from "react";
 import { toast } from "sonner";
@@ -10,6 +10,7 @@ import { Button } from "../../../components/ui/button";
 import { Dialog } from "../../../components/ui/dialog";
 import type { Task } from "../../../stores/record-types";
 import { TaskTimeSummary } from "../../planning/task-time-summary";
+import { CollaborationButtons } from "../../sharing/collaboration-buttons";
 import { TagBadge } from "../../tags/tag-badge";
 import { GitHubLinkPreview, useNextOccurrences, useRecurrenceDescription } from "../form";
 import { kInvalidRecurrence } from "../form/recurrence";
@@ -58,6 +59,7 @@ export function TaskDetailDialog({ task, open, onOpenChange, onChanged }: TaskDe
       <Dialog open={open && mode === "view"} onClose={() => onOpenChange(false)} title={task.title} wide>
         <TaskDetails task={task} />
         <div className="mt-6 flex flex-wrap justify-end gap-2">
+          <CollaborationButtons resourceType="task" resourceId={task.id} resourceTitle={task.title} ownerId={task.user_id} />
           <Button variant="ghostDanger" onClick={() => setMode("delete")}>Supprimer</Button>
           <Button variant="secondary" onClick={() => onOpenChange(false)}>Fermer</Button>
           <Button onClick={() => setMode("edit")}>Modifier</Button>
