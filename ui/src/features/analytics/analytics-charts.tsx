@@ -9,8 +9,11 @@ import type { DailyStat } from "./analytics-service";
 const createdColor = "#3b82f6";
 const completedColor = "#8b5cf6";
 
+// Legends and tooltips list the series in their order (created or total first), not alphabetically.
+const completedLast = (item: { dataKey?: unknown }) => (item.dataKey === "completed" ? 1 : 0);
 const axisTick = { fill: "currentColor", fontSize: 12 };
 const tooltipLook = {
+  itemSorter: completedLast,
   contentStyle: {
     backgroundColor: "var(--analytics-surface)", borderColor: "var(--analytics-border)",
     color: "var(--analytics-text)", borderRadius: 6,
@@ -39,7 +42,7 @@ export function ActivityChart({ days }: { days: DailyStat[] }) {
         <XAxis dataKey="date" tick={axisTick} minTickGap={12} />
         <YAxis allowDecimals={false} tick={axisTick} width={32} />
         <Tooltip {...tooltipLook} />
-        <Legend />
+        <Legend itemSorter={completedLast} />
         <Line type="monotone" dataKey="created" name="Créées" stroke={createdColor} strokeWidth={2} dot={false} isAnimationActive={false} />
         <Line type="monotone" dataKey="completed" name="Complétées" stroke={completedColor} strokeWidth={2} dot={false} isAnimationActive={false} />
       </LineChart>
@@ -62,7 +65,7 @@ export function TotalsChart({ rows }: { rows: TotalRow[] }) {
         <XAxis dataKey="name" tick={axisTick} />
         <YAxis allowDecimals={false} tick={axisTick} width={32} />
         <Tooltip {...tooltipLook} cursor={{ fill: "currentColor", fillOpacity: 0.08 }} />
-        <Legend />
+        <Legend itemSorter={completedLast} />
         <Bar dataKey="total" name="Total" fill={createdColor} radius={[4, 4, 0, 0]} isAnimationActive={false} />
         <Bar dataKey="completed" name="Complétées" fill={completedColor} radius={[4, 4, 0, 0]} isAnimationActive={false} />
       </BarChart>
