@@ -38,7 +38,6 @@ class RealtimeService {
 
   Keys keys_;
   ChangeFeed& feed_;
-  Storage& storage_;
   RealtimeHub hub_;
   PeerFanout* fanout_ = nullptr;
   int subscription_ = 0;
