@@ -8,6 +8,7 @@
 #include "auth/redirects.h"
 #include "quill/common/encoding.h"
 #include "rest/values.h"
+#include "util/lower_case.h"
 #include "util/random.h"
 #include "util/time.h"
 
@@ -38,15 +39,6 @@ tl::expected<json, AuthFailure> jsonBody(const Request& request) {
 std::string stringField(const json& body, const char* key) {
   const auto it = body.find(key);
   return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::string lowerTrimmed(std::string text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  size_t start = 0;
-  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-  text.erase(0, start);
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
 }
 
 bool plausibleEmail(const std::string& email) {

@@ -418,8 +418,9 @@ const Registry& registry() {
     s.push_back(owned("voice_notes", voiceNoteColumns()));
     s.push_back(withAccess(owned("shares", shareColumns(), "owner_id"), AccessRule::ShareGrant));
     s.push_back(withAccess(owned("comments", commentColumns()), AccessRule::Comment));
-    s.push_back(owned("resource_notifications", notificationColumns()));
-    s.back().inserterColumn = "actor_id";  // any signed-in actor notifies someone, as themselves
+    s.push_back(withAccess(owned("resource_notifications", notificationColumns()),
+                           AccessRule::Notification));
+    s.back().inserterColumn = "actor_id";  // an actor notifies a participant, as themselves
     s.push_back(owned("login_history", loginHistoryColumns()));
     s.push_back(owned("audit_logs", auditLogColumns()));
     s.push_back(owned("user_activities", userActivityColumns()));

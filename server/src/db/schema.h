@@ -25,12 +25,13 @@ struct ColumnDef {
 
 // Who reaches a table's rows besides their owner (the REST layer turns this into predicates).
 enum class AccessRule {
-  OwnerOnly,   // the owner alone
-  Shareable,   // plus the users a `shares` row names for it (resource type `shareType`)
-  ShareGrant,  // the `shares` table: its owner, and the shared-with user for reading
-  Comment,     // readable by whoever reads the commented resource; changed by the author
-  Directory,   // every signed-in user reads `directoryColumns` of every row
-  Published,   // every signed-in user reads a row one of whose `publicFlags` is true
+  OwnerOnly,     // the owner alone
+  Shareable,     // plus the users a `shares` row names for it (resource type `shareType`)
+  ShareGrant,    // the `shares` table: its owner, and the shared-with user for reading
+  Comment,       // readable by whoever reads the commented resource; changed by the author
+  Directory,     // every signed-in user reads `directoryColumns` of every row
+  Published,     // every signed-in user reads a row one of whose `publicFlags` is true
+  Notification,  // the addressee's; written for a resource's participant by its actor
 };
 
 struct TableDef {

@@ -167,6 +167,7 @@ Receipt canReceive(const RowChange& change, const std::string& userId) {
     case AccessRule::Comment:
     case AccessRule::Published: return Receipt::IfReadable;
     case AccessRule::Directory:
+    case AccessRule::Notification:
     case AccessRule::OwnerOnly: return Receipt::Never;
   }
   return Receipt::Never;

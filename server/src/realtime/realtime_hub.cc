@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "realtime/topic_access.h"
 #include "util/random.h"
 #include "util/time.h"
 
@@ -104,6 +105,13 @@ void RealtimeHub::join(Socket& socket, const PhoenixMessage& message) {
   const json& config = member(message.payload, "config");
   auto identity = checkAccessToken(text(message.payload, "access_token"), keys_, nowSeconds());
   if (!identity) return reply(socket, message, "error", {{"reason", identity.error()}});
+  // One read while the hub is held: joins are rare next to the changes it carries.
+  if (!channelAllowed(storage_, channelName(message.topic), identity->userId)) {
+    return reply(socket, message, "error",
+                 {{"reason", "Unauthorized: You do not have permissions to read from this "
+                             "Channel topic: " +
+                                 channelName(message.topic)}});
+  }
   Channel channel{nextId_++, message.topic, message.joinRef, std::move(*identity),
                   {},        false,         false,           ""};
   json echoed = json::array();

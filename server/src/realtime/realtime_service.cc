@@ -1,6 +1,7 @@
 // RealtimeService (see realtime_service.h).
 #include "realtime/realtime_service.h"
 
+#include "realtime/topic_access.h"
 #include "util/time.h"
 
 namespace quill::server {
@@ -62,7 +63,7 @@ tl::expected<std::vector<OutgoingBroadcast>, std::string> parseMessages(const st
 
 RealtimeService::RealtimeService(const Keys& keys, ChangeFeed& feed, Storage& storage,
                                  PeerFanout* fanout, PeerFanout::LogLine log)
-    : keys_(keys), feed_(feed), hub_(keys, storage), fanout_(fanout) {
+    : keys_(keys), feed_(feed), storage_(storage), hub_(keys, storage), fanout_(fanout) {
   subscription_ = feed_.subscribe([this](const CommittedChanges& c) { hub_.publishChanges(c); });
   if (!fanout_) return;
   hub_.relayTo([fanout](const std::string& topic, const json& body) {
@@ -116,6 +117,12 @@ Response RealtimeService::restBroadcast(const Request& request) {
   }
   auto messages = parseMessages(request.body);
   if (!messages) return badRequest(messages.error());
+  for (const auto& m : *messages) {
+    const std::string channel = m.topic.substr(std::string_view("realtime:").size());
+    if (!channelAllowed(storage_, channel, caller->userId)) {
+      return Response::json(403, {{"message", "not allowed to broadcast on " + channel}});
+    }
+  }
   for (const auto& m : *messages) hub_.broadcast(m.topic, m.event, m.payload);
   return Response::empty(202);
 }

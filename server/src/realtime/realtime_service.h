@@ -38,6 +38,7 @@ class RealtimeService {
 
   Keys keys_;
   ChangeFeed& feed_;
+  Storage& storage_;
   RealtimeHub hub_;
   PeerFanout* fanout_ = nullptr;
   int subscription_ = 0;

@@ -303,6 +303,49 @@ TEST_F(RealtimeTest, SharedRowsReachTheSharedWithUserWhileTheShareLasts) {
   EXPECT_FALSE(socket->next(std::chrono::milliseconds(300)));
 }
 
+// A resource's channel is joined only by those who read the resource, a user's channel only by
+// that user; the REST broadcast follows the same rule.
+TEST_F(RealtimeTest, ResourceAndUserChannelsAreJoinedOnlyByTheirReaders) {
+  const Serializer v2 = Serializer::V2;
+  const json cleo = signUp("cleo@example.com");
+  const std::string cleoToken = cleo["access_token"];
+  const std::string note = noteOf(tokenA_, "shared plan");
+  ASSERT_EQ(rest("POST", "/shares", tokenA_,
+                 {{"resource_type", "note"},
+                  {"resource_id", note},
+                  {"shared_with_user_id", idB_},
+                  {"permission", "read"}})
+                .status,
+            201);
+  const struct {
+    std::string channel, token;
+    bool joins;
+  } cases[] = {
+      {"note:" + note, tokenA_, true},       {"note:" + note, tokenB_, true},
+      {"note:" + note, cleoToken, false},    {"note:" + note, server_->anonKey(), false},
+      {"note:missing", tokenA_, false},      {"task:" + note, tokenA_, false},
+      {"user:" + idA_, tokenA_, true},       {"user:" + idA_, tokenB_, false},
+      {"room-with-a-name", cleoToken, true},
+  };
+  for (const auto& c : cases) {
+    Socket socket = connect(v2);  // one each: a second join of a topic replaces the first
+    const PhoenixMessage reply = join(*socket, v2, "realtime:" + c.channel, c.token);
+    EXPECT_EQ(reply.payload["status"], c.joins ? "ok" : "error") << c.channel << reply.payload;
+    if (!c.joins) {
+      EXPECT_EQ(reply.payload["response"]["reason"].get<std::string>().rfind("Unauthorized", 0),
+                0u);
+    }
+  }
+  const json message = {
+      {"messages", {{{"topic", "note:" + note}, {"event", "edit"}, {"payload", json::object()}}}}};
+  const auto broadcast = [&](const std::string& token) {
+    return httpRequest("POST", url("/realtime/v1/api/broadcast"), keyHeaders(token), message.dump())
+        .status;
+  };
+  EXPECT_EQ(broadcast(cleoToken), 403);
+  EXPECT_EQ(broadcast(tokenB_), 202);
+}
+
 // Published project templates reach every signed-in user; private ones and other users'
 // profiles (whose change would carry every column) stay with their owner.
 TEST_F(RealtimeTest, PublishedTemplatesReachOthersProfilesStayWithTheirOwner) {

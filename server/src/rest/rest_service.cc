@@ -6,6 +6,7 @@
 #include <set>
 
 #include "rest/column_entry.h"
+#include "rest/notification_rule.h"
 #include "rest/prefer.h"
 #include "rest/query_parser.h"
 #include "rest/rest_writes.h"
@@ -38,8 +39,13 @@ Predicate reachable(const Call& call, Access access, Predicate where) {
 }
 
 // True when every written row still meets the table's rule for written rows (a share names a
-// resource of its owner, a comment a resource its author reads).
+// resource of its owner, a comment a resource its author reads, a notification a participant).
 bool writtenRowsAllowed(Transaction& tx, const Call& call, const std::vector<Row>& rows) {
+  if (call.table.access == AccessRule::Notification) {
+    return std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
+      return notificationAllowed(tx, call.caller, call.table, row);
+    });
+  }
   const Predicate check = writtenRowCheck(call.table, call.caller);
   if (rows.empty() || (check.kind == Predicate::Kind::And && check.children.empty())) return true;
   const size_t keyIndex = call.table.columnIndex(call.table.primaryKey);

@@ -113,6 +113,7 @@ Predicate reachableRows(const TableDef& table, const Caller& caller, Access acce
       if (access != Access::Read) return own;
       return Predicate::any({std::move(own), publishedRows(table)});
     case AccessRule::Directory:
+    case AccessRule::Notification:
     case AccessRule::OwnerOnly: return own;
   }
   return own;

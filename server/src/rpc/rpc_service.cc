@@ -10,6 +10,7 @@
 #include "rest/rest_error.h"
 #include "rest/visibility.h"
 #include "storage/storage_service.h"
+#include "util/lower_case.h"
 #include "util/time.h"
 
 namespace quill::server {
@@ -18,6 +19,8 @@ namespace {
 using nlohmann::json;
 
 constexpr int64_t kSoftDeleteRetentionMicros = 30LL * 24 * 3600 * 1000000;
+// Look-ups of users by e-mail address a caller may make per minute.
+constexpr int64_t kUserLookupsPerMinute = 30;
 
 struct RpcCall {
   const Caller& caller;
@@ -26,6 +29,7 @@ struct RpcCall {
   StorageService* objects;
   AccountPresence* accounts;          // told when the caller's account is removed; may be null
   std::function<void()> afterCommit;  // work that must wait until the rows are committed
+  RateLimiter& userLookups;           // look-ups by e-mail, per caller
 };
 
 using Procedure = std::function<RestResult<Response>(RpcCall&)>;
@@ -73,6 +77,35 @@ RestResult<Response> incrementTemplateUsage(RpcCall& call) {
   const int64_t count = std::holds_alternative<int64_t>(current) ? std::get<int64_t>(current) : 0;
   call.tx.update(table, query.where, {{"usage_count", count + 1}});
   return Response::empty(204);
+}
+
+// The directory entry (id, email, full_name, avatar_url) of the one user whose address is the
+// given one, compared whole and ignoring case: [] or [entry]. The text is never a pattern, and
+// a caller may look up kUserLookupsPerMinute addresses a minute (429 beyond).
+RestResult<Response> findUserByEmail(RpcCall& call) {
+  if (!call.userLookups.allow(call.caller.userId, nowMicros())) {
+    return restError(429, "P0001", "too many user look-ups, try again in a minute");
+  }
+  const std::string email = lowerTrimmed(textArgument(call.args, {"email"}));
+  if (email.empty()) return restError(400, "22023", "email is required");
+  json found = json::array();
+  if (const auto user = call.tx.userByEmail(email)) {
+    const TableDef& profiles = *findTable("profiles");
+    const auto rows = call.tx.select(profiles, RowQuery{equals("id", user->id), {}, 1, 0});
+    json entry = {{"id", user->id},
+                  {"email", user->email},
+                  {"full_name", nullptr},
+                  {"avatar_url", nullptr}};
+    if (!rows.empty()) {
+      for (const char* column : {"full_name", "avatar_url"}) {
+        const SqlValue& value = rows[0][profiles.columnIndex(column)];
+        if (std::holds_alternative<std::string>(value))
+          entry[column] = std::get<std::string>(value);
+      }
+    }
+    found.push_back(std::move(entry));
+  }
+  return Response::json(200, found);
 }
 
 // Removes rows soft-deleted more than 30 days ago, in every table with a deleted_at column.
@@ -181,6 +214,7 @@ struct ProcedureDef {
 const std::map<std::string, ProcedureDef, std::less<>>& procedures() {
   static const std::map<std::string, ProcedureDef, std::less<>> all = {
       {"increment_template_usage", {incrementTemplateUsage}},
+      {"find_user_by_email", {findUserByEmail}},
       {"delete_user_account", {deleteUserAccount}},
       {"cleanup_old_soft_deleted", {cleanupOldSoftDeleted, true}},
       {"get_table_sizes", {getTableSizes, true}},
@@ -191,11 +225,6 @@ const std::map<std::string, ProcedureDef, std::less<>>& procedures() {
   return all;
 }
 
-std::string lowerCase(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 }  // namespace
 
 RpcService::RpcService(Storage& storage, Keys keys, std::vector<std::string> adminEmails,
@@ -203,7 +232,8 @@ RpcService::RpcService(Storage& storage, Keys keys, std::vector<std::string> adm
     : storage_(storage),
       keys_(std::move(keys)),
       adminEmails_(std::move(adminEmails)),
-      objects_(objects) {
+      objects_(objects),
+      userLookups_(kUserLookupsPerMinute, 60LL * 1000000) {
   for (auto& email : adminEmails_) email = lowerCase(email);
 }
 
@@ -230,7 +260,7 @@ std::optional<Response> RpcService::handle(const Request& request, std::string_v
     return restErrorResponse(
         restError(403, "42501", "permission denied for function " + std::string(function)).value());
   }
-  RpcCall call{*caller, *args, *tx, objects_, keys_.accounts.get(), {}};
+  RpcCall call{*caller, *args, *tx, objects_, keys_.accounts.get(), {}, userLookups_};
   auto response = found->second.run(call);
   if (!response) return restErrorResponse(response.error());
   tx->commit();

@@ -1,6 +1,7 @@
 // RpcService answers /rest/v1/rpc/<fn> (POST with a JSON object of named arguments, GET with
-// query parameters): the template usage counter, the admin maintenance procedures and the
-// removal of the caller's account (with its stored files). Works only through the storage
+// query parameters): the template usage counter, the look-up of one user by full e-mail address
+// (for sharing; rate-limited per caller), the admin maintenance procedures and the removal of
+// the caller's account (with its stored files). Works only through the storage
 // interface, so it runs on both engines. Called on worker threads.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "auth/caller.h"
+#include "auth/rate_limiter.h"
 #include "db/storage.h"
 #include "http/message.h"
 
@@ -34,6 +36,7 @@ class RpcService {
   Keys keys_;
   std::vector<std::string> adminEmails_;
   StorageService* objects_;
+  RateLimiter userLookups_;
 };
 
 }  // namespace quill::server
