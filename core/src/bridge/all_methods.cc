@@ -23,6 +23,8 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerAccountMethods(table, core.account);
   registerMaintenanceMethods(table, core.maintenance);
   registerAdminMethods(table, core.admin);
+  registerCollaborationMethods(table, core.collaboration);
+  registerNotificationMethods(table, core.notifications);
   table.declareEvent("auth.changed", "A session event: {event, session}");
   table.declareEvent("connectivity.changed", "The backend became reachable or not: {isOnline}");
   table.declareEvent("notes.changed", "Patch of the note list: {upsert, remove, loading, error}");
@@ -42,6 +44,11 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
                      "Patch of the work-session list: {upsert, remove, loading, error}");
   table.declareEvent("reminders.changed",
                      "Patch of the reminder list: {upsert, remove, loading, error}");
+  table.declareEvent("shares.changed", "Patch of the share list: {upsert, remove, loading, error}");
+  table.declareEvent("comments.changed",
+                     "Patch of the comment list: {upsert, remove, loading, error}");
+  table.declareEvent("notifications.changed",
+                     "Patch of the notification list: {upsert, remove, loading, error}");
   table.declareEvent("sync.changed", "The synchronisation status (see sync.getState)");
   table.declareEvent("sync.conflict",
                      "A record changed elsewhere under a local edit: {id, type, entityId, "

@@ -13,10 +13,12 @@ class AccountService;
 class AdminProcedures;
 class BackendClient;
 class BoardStore;
+class CollaborationStore;
 class ColumnStore;
 class FolderStore;
 class MaintenanceService;
 class NoteStore;
+class NotificationStore;
 class SyncService;
 class TagStore;
 class TaskStore;
@@ -52,6 +54,8 @@ void registerSyncMethods(MethodTable& table, SyncService& sync);
 void registerAccountMethods(MethodTable& table, AccountService& account);
 void registerMaintenanceMethods(MethodTable& table, MaintenanceService& maintenance);
 void registerAdminMethods(MethodTable& table, AdminProcedures& admin);
+void registerCollaborationMethods(MethodTable& table, CollaborationStore& store);
+void registerNotificationMethods(MethodTable& table, NotificationStore& notifications);
 // Every area above, and the events the core emits.
 void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& platform);
 

@@ -20,11 +20,7 @@ namespace {
 json reminderFromBackend(const json& row) {
   json reminder = transformSupabaseNote(row);
   reminder.erase("deleted_at");
-  if (auto time = reminder.find("reminder_time"); time != reminder.end() && time->is_string()) {
-    if (auto canonical = normalizeTimestamp(time->get_ref<const std::string&>()))
-      *time = *canonical;
-  }
-  return reminder;
+  return rowWithTimes(reminder, {"reminder_time"});
 }
 
 RecordStoreSpec reminderSpec() {

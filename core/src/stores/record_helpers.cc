@@ -138,3 +138,18 @@ std::optional<int64_t> instantOf(const json& record, std::string_view field) {
 }
 
 }  // namespace quill
+
+namespace quill {
+
+json rowWithTimes(const json& row, std::initializer_list<std::string_view> timeFields) {
+  json record = row;
+  for (std::string_view field : timeFields) {
+    auto it = record.find(field);
+    if (it == record.end() || !it->is_string()) continue;
+    if (auto canonical = normalizeTimestamp(it->get_ref<const std::string&>())) *it = *canonical;
+  }
+  record["synced"] = true;
+  return record;
+}
+
+}  // namespace quill

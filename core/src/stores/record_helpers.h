@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ json stampNew(json given, const std::string& userId, const Clock& clock);
 // A backend row of a plain versioned record (folders, boards, columns) in the local form: dates
 // normalised (see serializeDates), version 1 when missing, deleted_at null when missing, synced.
 json plainRecordFromBackend(const json& row);
+// A backend row in the local form with only the named date-time fields normalised (text that
+// is not a date-time, and every other field, left as it came) and `synced` true.
+json rowWithTimes(const json& row, std::initializer_list<std::string_view> timeFields);
 // A changed record: `local`, then `changes` (never id, user_id or created_at), then
 // updated_at = now, version + 1, synced false.
 json stampChange(const json& local, const json& changes, const Clock& clock);

@@ -31,6 +31,7 @@ RecordStore::RecordStore(StoreContext context, RecordStoreSpec spec)
     keepReplayedRow(entry, row);
   };
   policy.afterBatch = [this] { state_.publish(); };
+  if (spec_.upsertRow) policy.upsertRow = spec_.upsertRow;
   if (spec_.versioned) {
     policy.fromBackend = spec_.fromBackend;
   } else {

@@ -41,6 +41,8 @@ struct RecordStoreSpec {
   bool versioned = true;
   // The backend table replays write when it is named otherwise than the local one.
   std::string backendTable = {};
+  // The row a replayed "create" or "update" sends, when not the whole record (see ReplayPolicy).
+  std::function<json(const QueueEntry&)> upsertRow = {};
 };
 
 class RecordStore : public StoreModule {

@@ -261,6 +261,10 @@ void ReplayEngine::refuse(const ReplayPolicy& policy, const QueueEntry& entry,
   std::string message = error.message.empty() ? "Unknown error" : error.message;
   std::cerr << "[Sync] " << entry.entityType << " " << entry.entityId << " " << entry.operation
             << " refused: " << message << "\n";
+  if (policy.dropOnRefusal) {
+    (void)queue_.remove(entry.id);
+    return;
+  }
   if (!policy.counted) return;
   if (entry.retryCount + 1 < kCountedAttempts) {
     queue_.countFailure(entry, message);

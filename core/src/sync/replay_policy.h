@@ -39,6 +39,9 @@ struct ReplayPolicy {
   std::function<void()> afterBatch;
   // Whether the fourth refusal shows the failure toast (not for the audit trail).
   bool toastOnFailure = true;
+  // Best-effort entries (notices to other users): a permanent refusal removes the entry at
+  // once instead of counting it; nothing is shown.
+  bool dropOnRefusal = false;
   // The record's name in the failure toast. Default: the data's `title` or `name`, else the id.
   std::function<std::string(const QueueEntry&)> displayName;
 };

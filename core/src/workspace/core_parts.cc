@@ -53,10 +53,14 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       boards(storeContext(backendConfig.platform), columns, tasks),
       timeblocks(storeContext(backendConfig.platform)),
       pomodoro(storeContext(backendConfig.platform)),
+      notifications(storeContext(backendConfig.platform)),
+      collaboration(storeContext(backendConfig.platform)),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
       admin(backend),
-      git(options.gitHosts, *db, transport, pool, clock) {
+      git(options.gitHosts, *db, transport, pool, clock),
+      realtime(this->loop, RealtimeConfig{backendConfig.url, backendConfig.anonKey,
+                                          [this] { return backend.auth().accessToken(); }}) {
   engine.registerPolicy(auditReplayPolicy());
   engine.setConflictSink(&sync);
   // A note or task the backend took is indexed again for semantic search; best effort, unawaited.
@@ -82,6 +86,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
                                           const std::optional<Session>& session) {
     events.emit("auth.changed",
                 {{"event", event}, {"session", session ? session->publicView() : json()}});
+    if (this->options.liveUpdates) live.sessionChanged(event, session ? session->userId() : "");
     if (event != "SIGNED_IN" && event != "SIGNED_OUT") return;
     reloadLocalViews();
     if (event == "SIGNED_IN" && this->options.autoSync) sync.synchronizeSoon(this->loop);
@@ -91,7 +96,13 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
     sync.connectivityChanged(online);
     if (online && this->options.autoSync) sync.synchronizeSoon(this->loop);
   });
-  if (backend.auth().restoreSession() && options.autoSync) {
+  const bool restored = backend.auth().restoreSession();
+  if (restored && options.liveUpdates) {
+    boost::asio::post(this->loop, [this] {
+      live.sessionChanged("INITIAL_SESSION", backend.auth().currentUserId());
+    });
+  }
+  if (restored && options.autoSync) {
     boost::asio::post(this->loop, [this] { sync.synchronizeSoon(this->loop); });
   }
 }

@@ -18,6 +18,9 @@
 #include "backend/session.h"
 #include "boards/board_store.h"
 #include "boards/column_store.h"
+#include "collaboration/collaboration_store.h"
+#include "collaboration/live_updates.h"
+#include "collaboration/notification_store.h"
 #include "env/clock.h"
 #include "env/event_sink.h"
 #include "env/http_transport.h"
@@ -28,6 +31,7 @@
 #include "planning/time_block_store.h"
 #include "pomodoro/pomodoro_store.h"
 #include "quill/local_db.h"
+#include "realtime/realtime_client.h"
 #include "reminders/reminder_store.h"
 #include "repository/git_metadata_service.h"
 #include "settings/personal_settings.h"
@@ -45,6 +49,9 @@ struct CoreOptions {
   bool autoSync = true;
   // Where the repository links of tasks point (hosts and API bases of GitHub and GitLab).
   GitHosts gitHosts = {};
+  // Keep a realtime connection while signed in (the application; tests drive the loop
+  // themselves and leave it off).
+  bool liveUpdates = false;
 };
 
 struct CoreParts {
@@ -57,7 +64,8 @@ struct CoreParts {
 
   // Every store, in the order the manual synchronisation pulls them.
   std::vector<StoreModule*> modules() {
-    return {&folders, &tags, &notes, &tasks, &reminders, &boards, &columns, &timeblocks, &pomodoro};
+    return {&folders, &tags,       &notes,    &tasks,         &reminders,    &boards,
+            &columns, &timeblocks, &pomodoro, &notifications, &collaboration};
   }
   // The periodic work of a running core: probe the backend, then send what waits.
   boost::asio::awaitable<void> tick();
@@ -82,11 +90,15 @@ struct CoreParts {
   BoardStore boards;
   TimeBlockStore timeblocks;
   PomodoroStore pomodoro;
+  NotificationStore notifications;
+  CollaborationStore collaboration;
   AccountService account;
   PersonalSettings settings{backend, account, clock};
   MaintenanceService maintenance;
   AdminProcedures admin;
   GitMetadataService git;
+  RealtimeClient realtime;
+  LiveUpdates live{realtime, notifications, loop};
 
  private:
   StoreContext storeContext(const std::string& platform);

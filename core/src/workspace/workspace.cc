@@ -39,6 +39,7 @@ void logFailure(const char* what, std::exception_ptr failure) {
 
 CoreOptions coreOptions(const WorkspaceConfig& config) {
   CoreOptions options;
+  options.liveUpdates = true;
   auto set = [](std::string& setting, const std::string& given) {
     if (!given.empty()) setting = given;
   };

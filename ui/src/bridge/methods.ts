@@ -5,12 +5,16 @@
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
   Board, BoardColumn, CalendarEvent, CalendarFilters, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock, PomodoroSession, PomodoroStatistics, TaskTime,
+  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
 type NotesState = { notes: NoteSummary[]; loading: boolean; error: string | null };
 type TasksState = { tasks: Task[]; loading: boolean; error: string | null };
 type TimeBlocksState = { timeblocks: TimeBlock[]; loading: boolean; error: string | null };
+type SharesState = { shares: Share[]; loading: boolean; error: string | null };
+type CommentsState = { comments: ResourceComment[]; loading: boolean; error: string | null };
+type NotificationsState = { notifications: ResourceNotification[]; loading: boolean; error: string | null };
 // The AI service's answer as it came: its HTTP status and its JSON body (an error body on failure).
 export type AiReply<T> = { status: number; body: T | { error?: string; message?: string } | null };
 export type AiUsage = { fromCache: boolean; tokensUsed: number; estimatedCost?: number };
@@ -89,6 +93,24 @@ export interface Methods {
   "reminders.getUpcomingReminders": { args: { hours?: number }; value: Reminder[] };
   "reminders.dueReminders": { args: None; value: DueReminder[] };
   "reminders.syncReminders": { args: None; value: null };
+  "shares.getState": { args: None; value: SharesState };
+  "shares.fetchShares": { args: { resourceType: ResourceType; resourceId: string }; value: null };
+  "shares.createShare": { args: { resourceType: ResourceType; resourceId: string; sharedWithUserId: string; permission: SharePermission }; value: Share };
+  "shares.updateShare": { args: { id: string; permission: SharePermission }; value: Share };
+  "shares.deleteShare": { args: { id: string }; value: null };
+  "shares.findUser": { args: { email: string }; value: DirectoryUser | null };
+  "shares.getProfiles": { args: { ids: string[] }; value: DirectoryUser[] };
+  "comments.getState": { args: None; value: CommentsState };
+  "comments.fetchComments": { args: { resourceType: ResourceType; resourceId: string }; value: null };
+  "comments.addComment": { args: { resourceType: ResourceType; resourceId: string; content: string; mentions: string[] }; value: ResourceComment };
+  "comments.updateComment": { args: { id: string; content: string }; value: ResourceComment };
+  "comments.deleteComment": { args: { id: string }; value: null };
+  "notifications.getState": { args: None; value: NotificationsState };
+  "notifications.fetchNotifications": { args: None; value: null };
+  "notifications.markAsRead": { args: { id: string }; value: null };
+  "notifications.markAllAsRead": { args: None; value: null };
+  "notifications.deleteNotification": { args: { id: string }; value: null };
+  "notifications.deleteAllNotifications": { args: None; value: null };
   "recurrence.patternToRRule": { args: { pattern: RecurrencePattern; start: string; timeZone?: string }; value: string };
   "recurrence.rRuleToPattern": { args: { rule: string; timeZone?: string }; value: RecurrencePattern | null };
   "recurrence.describe": { args: { pattern?: RecurrencePattern; rule?: string; timeZone?: string }; value: string };
@@ -213,6 +235,9 @@ export interface Events {
   "pomodoro.changed": ListPatch<PomodoroSession>;
   "columns.changed": ListPatch<BoardColumn>;
   "reminders.changed": ListPatch<Reminder>;
+  "shares.changed": ListPatch<Share>;
+  "comments.changed": ListPatch<ResourceComment>;
+  "notifications.changed": ListPatch<ResourceNotification>;
   "tags.changed": ListPatch<Tag>;
   "sync.changed": SyncStatus;
   "sync.conflict": SyncConflict;

@@ -299,3 +299,48 @@ export interface CoreToast {
   title: string;
   description?: string;
 }
+
+// Sharing, comments and notifications.
+export type ResourceType = "note" | "task";
+export type SharePermission = "read" | "write" | "admin";
+
+// A note or task shared by its owner with another user.
+export interface Share extends StoredRecord {
+  resource_type: ResourceType;
+  resource_id: string;
+  owner_id: string;
+  shared_with_user_id: string;
+  permission: SharePermission;
+}
+
+// A comment on a note or task; `mentions` are the ids of the users it names.
+export interface ResourceComment extends StoredRecord {
+  resource_type: ResourceType;
+  resource_id: string;
+  user_id: string;
+  content: string;
+  parent_comment_id?: string | null;
+  mentions: string[];
+  is_edited: boolean;
+  edited_at?: string | null;
+}
+
+// What another user did that concerns the signed-in user ("share", "mention", ...).
+export interface ResourceNotification extends StoredRecord {
+  user_id: string;
+  resource_type: ResourceType;
+  resource_id: string;
+  notification_type: string;
+  actor_id: string;
+  content: string;
+  read: boolean;
+  read_at?: string | null;
+}
+
+// A user as the directory shows them to others.
+export interface DirectoryUser {
+  id: string;
+  email: string;
+  full_name: string | null;
+  avatar_url: string | null;
+}
