@@ -26,6 +26,7 @@ test("a new user signs up, signs out, signs in and keeps a note across a reload"
   await page.goto(stack.url + "/");
   assert.equal(await page.title(), "Quillmark - Assistant Productivité IA");
   await answerCookieNotice(page, "Tout accepter");
+  await page.evaluate(() => localStorage.setItem("quillmark-has-seen-tour", "true"));
   await page.getByRole("link", { name: "Commencer" }).click();
   await page.waitForURL(/\/signup$/);
 
@@ -44,7 +45,7 @@ test("a new user signs up, signs out, signs in and keeps a note across a reload"
   await fillCredentials(page, email, password);
   await page.getByRole("button", { name: "Se connecter" }).click();
   await page.waitForURL(/\/dashboard$/);
-  await page.getByRole("heading", { name: "Bonjour, " + email.split("@")[0] + " !" }).waitFor();
+  await page.getByRole("heading", { name: "Welcome back, " + email.split("@")[0] + "!" }).waitFor();
 
   await page.locator("header button[aria-haspopup=menu]", { hasText: "Dashboard" }).click();
   await page.getByRole("menuitem", { name: "Notes" }).click();

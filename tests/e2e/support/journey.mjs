@@ -49,6 +49,9 @@ export async function signUpNewAccount(page, url, name) {
   const password = "motdepasse-solide";
   await page.goto(url + "/signup");
   await answerCookieNotice(page, "Fermer");
+  // As if this browser had already shown the dashboard's welcome tour, which would otherwise
+  // open over the dashboard a second after it appears.
+  await page.evaluate(() => localStorage.setItem("quillmark-has-seen-tour", "true"));
   await page.getByLabel("Email").fill(email);
   await page.getByLabel("Mot de passe").fill(password);
   await page.getByRole("button", { name: "Créer un compte" }).click();
