@@ -3,6 +3,7 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/this_coro.hpp>
 
 #include "backend/postgrest_query.h"
 #include "quill/records.h"
@@ -47,7 +48,11 @@ RecordStoreSpec notificationSpec() {
 NotificationStore::NotificationStore(StoreContext context)
     : RecordStore(std::move(context), notificationSpec()) {}
 
-asio::awaitable<void> NotificationStore::fetchNotifications() { co_await fetchAndMerge(); }
+asio::awaitable<void> NotificationStore::fetchNotifications() {
+  co_await loadLocal();
+  // The pull goes on by itself: its rows arrive as changes, and no caller waits on the network.
+  remoteChanged(co_await asio::this_coro::executor);
+}
 
 void NotificationStore::remoteChanged(asio::any_io_executor loop) {
   if (refreshing_) {

@@ -21,7 +21,8 @@ class NotificationStore : public RecordStore {
 
   explicit NotificationStore(StoreContext context);
 
-  // The local notifications at once, then the backend's merged in.
+  // Publishes the local notifications and returns; the backend's are merged in afterwards
+  // (published as changes), so a caller never waits on the network.
   boost::asio::awaitable<void> fetchNotifications();
   // A change of the user's notifications was reported: pulls again (once more when one is
   // already running, so nothing committed meanwhile is missed).
