@@ -23,6 +23,9 @@ interface MirrorConfig<S extends object, P, A> {
 export interface MirroredStore<S, A> {
   use: UseBoundStore<StoreApi<S & A & { applyPatch(patch: unknown): void }>>;
   connect(): () => void;
+  // Settles once the core's first snapshot (or the failure to read it) has been applied: until
+  // then the mirror holds only its initial state.
+  ready: Promise<void>;
 }
 
 const registry: { connect(): () => void }[] = [];
@@ -44,6 +47,8 @@ export function createMirroredStore<S extends object, P, A>(config: MirrorConfig
       applyPatch: (patch: unknown) => set((state) => config.applyPatch(state, patch as P)),
     };
   });
+  let markReady = () => {};
+  const ready = new Promise<void>((resolve) => { markReady = resolve; });
   const connect = () => {
     const feed = new PatchFeed<S, P>(
       (patch) => use.getState().applyPatch(patch),
@@ -55,11 +60,12 @@ export function createMirroredStore<S extends object, P, A>(config: MirrorConfig
       .catch((error) => {
         console.error(config.name + " Error loading state:", error);
         feed.snapshot(null);
-      });
+      })
+      .finally(markReady);
     return stop;
   };
   registry.push({ connect });
-  return { use, connect };
+  return { use, connect, ready };
 }
 
 // Starts the feed of every store made with createMirroredStore; returns what stops them all.

@@ -1,11 +1,11 @@
 // useAnalyticsReport: the analytics page's figures, computed once when the page opens: the
 // signed-in user is asked of the core (none: the page shows its error), then the report is made
-// from the task store's list as soon as the store is not loading. Later changes of the list do
+// from the task store's list once it holds the core's first snapshot and is not loading. Later changes of the list do
 // not change the figures shown.
 import { useEffect, useState } from "react";
 import { invoke } from "../../bridge";
 import type { Task } from "../../stores/record-types";
-import { useTaskStore } from "../tasks/use-task-store";
+import { taskListReady, useTaskStore } from "../tasks/use-task-store";
 import { buildAnalyticsReport, type AnalyticsReport } from "./analytics-service";
 
 export type ReportState =
@@ -38,8 +38,8 @@ export function useAnalyticsReport(): ReportState {
       if (error) console.error("[Analytics] Error computing the analytics:", error);
       if (live) setState({ status: "failed" });
     };
-    invoke("auth.getSession")
-      .then(({ session }) => {
+    Promise.all([invoke("auth.getSession"), taskListReady])
+      .then(([{ session }]) => {
         if (!live) return;
         if (!session?.user) return fail();
         stopWaiting = whenTasksLoaded((tasks) => {

@@ -20,9 +20,10 @@ interface Box {
 const kHighlightMargin = 4;
 
 // The first element marked with this target that takes up room on the page (the shell has
-// wide-window and narrow-window versions of some entries).
+// wide-window and narrow-window versions of some entries; one element may stand for several
+// targets, its data-tour listing them separated by spaces).
 function shownTarget(target: string): HTMLElement | null {
-  const marked = Array.from(document.querySelectorAll<HTMLElement>(`[data-tour="${target}"]`));
+  const marked = Array.from(document.querySelectorAll<HTMLElement>(`[data-tour~="${target}"]`));
   return marked.find((element) => element.getClientRects().length > 0) ?? null;
 }
 

@@ -30,7 +30,7 @@ export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
         </Link>
         {drawn && (
           <>
-            <nav aria-label="Pages" className="hidden items-center gap-1 md:flex">
+            <nav aria-label="Pages" className="hidden items-center gap-1 md:flex" data-tour="tasks notes calendar folders">
               <PagesMenu />
               <NewMenu />
             </nav>
@@ -42,7 +42,9 @@ export function WorkspaceHeader({ drawn }: { drawn: boolean }) {
             <div className="ml-auto hidden items-center gap-1 md:flex">
               <PomodoroHeaderControls />
               <ToolsMenu drawn={drawn} />
-              <AccountMenu email={email} />
+              <div className="flex" data-tour="settings">
+                <AccountMenu email={email} />
+              </div>
             </div>
             <div className="ml-auto flex items-center gap-1 md:hidden">
               <SemanticSearchButton title="Recherche sémantique IA" />

@@ -47,3 +47,5 @@ const taskStore = createMirroredStore<TasksState, ListPatch<Task>, TaskActions>(
 });
 
 export const useTaskStore = taskStore.use;
+// Settles once the task list holds the core's first snapshot.
+export const taskListReady = taskStore.ready;
