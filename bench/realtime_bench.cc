@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
   std::map<std::string, Steady::time_point> arrived;
   ChannelSpec spec;
   spec.name = "bench-notes";
-  spec.postgresChanges = json::array(
-      {{{"event", "INSERT"}, {"schema", "public"}, {"table", "notes"}}});
+  spec.postgresChanges =
+      json::array({{{"event", "INSERT"}, {"schema", "public"}, {"table", "notes"}}});
   ChannelHandlers handlers;
   handlers.onChange = [&](const json& data) {
     arrived[data["record"].value("title", "")] = Steady::now();

@@ -52,8 +52,7 @@ class CollaborationStore : public StoreModule {
   // The resource's local shares at once, then (online) the backend's merged in.
   boost::asio::awaitable<void> fetchShares(std::string resourceType, std::string resourceId);
   // Shares a resource of the signed-in user with another user ("read", "write" or "admin").
-  boost::asio::awaitable<Result<json>> createShare(std::string resourceType,
-                                                   std::string resourceId,
+  boost::asio::awaitable<Result<json>> createShare(std::string resourceType, std::string resourceId,
                                                    std::string sharedWithUserId,
                                                    std::string permission);
   boost::asio::awaitable<Result<json>> updateShare(std::string id, std::string permission);
@@ -66,8 +65,8 @@ class CollaborationStore : public StoreModule {
 
   boost::asio::awaitable<void> fetchComments(std::string resourceType, std::string resourceId);
   // A comment by the signed-in user; `mentions` are user ids (duplicates kept as given).
-  boost::asio::awaitable<Result<json>> addComment(std::string resourceType,
-                                                  std::string resourceId, std::string content,
+  boost::asio::awaitable<Result<json>> addComment(std::string resourceType, std::string resourceId,
+                                                  std::string content,
                                                   std::vector<std::string> mentions);
   boost::asio::awaitable<Result<json>> updateComment(std::string id, std::string content);
   boost::asio::awaitable<Result<void>> deleteComment(std::string id);

@@ -56,7 +56,8 @@ std::optional<Endpoint> parseEndpoint(const std::string& url) {
   while (!endpoint.prefix.empty() && endpoint.prefix.back() == '/') endpoint.prefix.pop_back();
   const auto bracket = authority.find(']');
   const auto colon = authority.rfind(':');
-  const bool hasPort = colon != std::string::npos && (bracket == std::string::npos || colon > bracket);
+  const bool hasPort = colon != std::string::npos &&
+                       (bracket == std::string::npos || colon > bracket);
   endpoint.host = authority.substr(0, hasPort ? colon : std::string::npos);
   if (endpoint.host.size() > 1 && endpoint.host.front() == '[') {
     endpoint.host = endpoint.host.substr(1, endpoint.host.size() - 2);
@@ -187,7 +188,10 @@ class WsLink : public Link {
 
 struct RealtimeClient::Impl : std::enable_shared_from_this<Impl> {
   Impl(asio::any_io_executor executor, RealtimeConfig settings)
-      : loop(std::move(executor)), config(std::move(settings)), wake(loop), pause(loop),
+      : loop(std::move(executor)),
+        config(std::move(settings)),
+        wake(loop),
+        pause(loop),
         beat(loop) {}
 
   asio::any_io_executor loop;
@@ -203,16 +207,18 @@ struct RealtimeClient::Impl : std::enable_shared_from_this<Impl> {
   bool running = false;  // the connection loop is alive
   bool isConnected = false;
   bool stopped = false;
-  std::shared_ptr<Link> link;         // the open connection; none between attempts
-  asio::steady_timer beat;            // the heartbeat's wait
-  std::string unansweredHeartbeat;    // the ref of the last heartbeat until its reply
+  std::shared_ptr<Link> link;       // the open connection; none between attempts
+  asio::steady_timer beat;          // the heartbeat's wait
+  std::string unansweredHeartbeat;  // the ref of the last heartbeat until its reply
 
   std::string ref() { return std::to_string(++nextRef); }
 
   void enqueue(const std::string& topic, const std::string& event, json payload,
                const std::string& joinRef, std::string messageRef = "") {
     if (messageRef.empty()) messageRef = ref();
-    json frame = {{"topic", topic}, {"event", event}, {"payload", std::move(payload)},
+    json frame = {{"topic", topic},
+                  {"event", event},
+                  {"payload", std::move(payload)},
                   {"ref", messageRef}};
     frame["join_ref"] = joinRef.empty() ? json(nullptr) : json(joinRef);
     outbox.push_back(frame.dump(-1, ' ', false, json::error_handler_t::replace));
@@ -259,8 +265,8 @@ struct RealtimeClient::Impl : std::enable_shared_from_this<Impl> {
   }
 
   void spawnJoin(ChannelId id) {
-    asio::co_spawn(loop, [self = shared_from_this(), id]() { return self->join(id); },
-                   asio::detached);
+    asio::co_spawn(
+        loop, [self = shared_from_this(), id]() { return self->join(id); }, asio::detached);
   }
 
   void sendTracked(Channel& channel) {
@@ -305,7 +311,8 @@ struct RealtimeClient::Impl : std::enable_shared_from_this<Impl> {
       if (auto handler = channel.handlers.onChange) handler(objectAt(payload, "data"));
     } else if (event == "broadcast") {
       if (auto handler = channel.handlers.onBroadcast) {
-        handler(textOf(payload, "event"), payload.contains("payload") ? payload["payload"] : json());
+        handler(textOf(payload, "event"),
+                payload.contains("payload") ? payload["payload"] : json());
       }
     } else if (event == "presence_state" || event == "presence_diff") {
       if (event == "presence_state") {
@@ -406,8 +413,8 @@ struct RealtimeClient::Impl : std::enable_shared_from_this<Impl> {
     const std::string hostHeader = endpoint->host + ":" + endpoint->port;
     tcp::resolver resolver(loop);
     boost::system::error_code failed;
-    auto addresses = co_await resolver.async_resolve(
-        endpoint->host, endpoint->port, asio::redirect_error(use_awaitable, failed));
+    auto addresses = co_await resolver.async_resolve(endpoint->host, endpoint->port,
+                                                     asio::redirect_error(use_awaitable, failed));
     if (failed || stopped) co_return false;
     if (!endpoint->secure) {
       auto plain = std::make_shared<WsLink<PlainWs>>(loop);
@@ -431,8 +438,8 @@ struct RealtimeClient::Impl : std::enable_shared_from_this<Impl> {
     auto secure = std::make_shared<WsLink<SecureWs>>(loop, *tls);
     auto& ws = secure->ws;
     beast::get_lowest_layer(ws).expires_after(kConnectTimeout);
-    co_await beast::get_lowest_layer(ws).async_connect(
-        addresses, asio::redirect_error(use_awaitable, failed));
+    co_await beast::get_lowest_layer(ws).async_connect(addresses,
+                                                       asio::redirect_error(use_awaitable, failed));
     if (failed || stopped) co_return false;
     SSL_set_tlsext_host_name(ws.next_layer().native_handle(), endpoint->host.c_str());
     ws.next_layer().set_verify_callback(asio::ssl::host_name_verification(endpoint->host));

@@ -147,11 +147,12 @@ TEST_F(RealtimeClientTest, RowChangesArriveAndRefusedJoinsSayWhy) {
   RealtimeClient client(rig.io.get_executor(), configFor(rig, server.url()));
   std::vector<std::string> statuses;
   std::vector<json> changes;
-  client.subscribe(channel("own-notes", true),
-                   {[&](const json& data) { changes.push_back(data); }, {}, {},
-                    [&](const std::string& status, const std::string&) {
-                      statuses.push_back(status);
-                    }});
+  client.subscribe(channel("own-notes", true), {[&](const json& data) { changes.push_back(data); },
+                                                {},
+                                                {},
+                                                [&](const std::string& status, const std::string&) {
+                                                  statuses.push_back(status);
+                                                }});
   std::string refusal;
   client.subscribe(channel("note:not-a-readable-note"),
                    {{}, {}, {}, [&](const std::string& status, const std::string& reason) {
@@ -175,7 +176,9 @@ TEST_F(RealtimeClientTest, ACutConnectionIsMadeAgainAndTheChannelRejoined) {
   int subscribed = 0;
   std::vector<std::string> titles;
   client.subscribe(channel("own-notes", true),
-                   {[&](const json& data) { titles.push_back(data["record"]["title"]); }, {}, {},
+                   {[&](const json& data) { titles.push_back(data["record"]["title"]); },
+                    {},
+                    {},
                     [&](const std::string& status, const std::string&) {
                       if (status == "SUBSCRIBED") ++subscribed;
                     }});
@@ -195,17 +198,21 @@ TEST_F(RealtimeClientTest, PresenceAndBroadcastsReachTheOtherMember) {
   RealtimeClient listener(rig.io.get_executor(), configFor(rig, server.url()));
   // Both clients run on the test thread's loop; the speaker joins with its session's token.
   RealtimeConfig speakerConfig = configFor(rig, server.url());
-  speakerConfig.accessToken = [token = other.backend.auth().getSession()->accessToken]()
-      -> asio::awaitable<std::string> { co_return token; };
+  speakerConfig.accessToken =
+      [token = other.backend.auth().getSession()->accessToken]() -> asio::awaitable<std::string> {
+    co_return token;
+  };
   RealtimeClient speaker(rig.io.get_executor(), speakerConfig);
   json seen = json::object();
   std::vector<std::pair<std::string, json>> received;
   ChannelSpec room = channel("room-42");
   room.presence = true;
-  listener.subscribe(room, {{}, [&](const std::string& event, const json& payload) {
+  listener.subscribe(room, {{},
+                            [&](const std::string& event, const json& payload) {
                               received.emplace_back(event, payload);
                             },
-                            [&](const json& presence) { seen = presence; }, {}});
+                            [&](const json& presence) { seen = presence; },
+                            {}});
   bool speakerJoined = false;
   const auto speakerChannel =
       speaker.subscribe(room, {{}, {}, {}, [&](const std::string& status, const std::string&) {

@@ -16,9 +16,9 @@ bool channelAllowed(Storage& storage, const std::string& channel, const std::str
     if (userId.empty() || id.empty()) return false;
     const Caller caller{true, userId, {}, {}};
     auto tx = storage.beginRead();
-    const Predicate resource = Predicate::all(
-        {Predicate::leaf(Condition{table.primaryKey, CompareOp::Eq, {id}}),
-         reachableRows(table, caller, Access::Read)});
+    const Predicate resource =
+        Predicate::all({Predicate::leaf(Condition{table.primaryKey, CompareOp::Eq, {id}}),
+                        reachableRows(table, caller, Access::Read)});
     return tx->count(table, resource) > 0;
   }
   return true;
