@@ -5,17 +5,12 @@
 // and how much each figure grows from the smaller list to the larger one.
 // Run from anywhere: node bench/ui/tasks-list.mjs (SIZES=1000,10000 RUNS=15 to change them).
 import { randomUUID } from "node:crypto";
-import { createRequire } from "node:module";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { loadUiModule, timeBySize } from "./node-timing.mjs";
 
-const uiDir = fileURLToPath(new URL("../../ui/", import.meta.url));
 const sizes = (process.env.SIZES ?? "1000,10000").split(",").map(Number);
 const runs = Number(process.env.RUNS ?? 15);
 
-// The TypeScript module is loaded through the UI's own Vite, which transpiles it on the fly.
-const vite = await import(pathToFileURL(createRequire(uiDir + "package.json").resolve("vite")).href);
-const { module: list } = await vite.runnerImport(uiDir + "src/features/tasks/page/task-list.ts",
-  { root: uiDir, configFile: false, logLevel: "silent" });
+const list = await loadUiModule("src/features/tasks/page/task-list.ts");
 
 const kStatuses = ["todo", "in-progress", "done"];
 const kPriorities = ["low", "medium", "high"];
@@ -40,19 +35,6 @@ function folderLinks(tasks) {
   return Object.fromEntries(tasks.filter((_, i) => i % 4 === 0).map((task, i) => [task.id, ["folder-" + (i % 3)]]));
 }
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-function timed(work) {
-  const samples = [];
-  for (let i = 0; i < runs; ++i) {
-    const prepared = work.prepare?.();
-    const started = performance.now();
-    work.run(prepared);
-    samples.push(performance.now() - started);
-  }
-  return median(samples);
-}
-
 function scenarios(tasks, links) {
   const base = list.initialFilters;
   const now = new Date();
@@ -71,22 +53,9 @@ function scenarios(tasks, links) {
   };
 }
 
-const results = new Map();
-for (const count of sizes) {
+timeBySize(sizes, runs, (count) => {
   const tasks = generatedTasks(count);
   const links = folderLinks(tasks);
   list.visibleTasks(tasks, links, { ...list.initialFilters, status: "all" }); // warm the engine and the per-record cache
-  const figures = {};
-  for (const [name, work] of Object.entries(scenarios(tasks, links))) figures[name] = timed(work);
-  results.set(count, figures);
-  console.log(`${count} tasks (median of ${runs}):`);
-  for (const [name, ms] of Object.entries(figures)) console.log(`  ${name.padEnd(30)} ${ms.toFixed(2)} ms`);
-}
-
-const [small, ...larger] = sizes;
-for (const count of larger) {
-  console.log(`${count} vs ${small} tasks (×${count / small} tasks):`);
-  for (const [name, ms] of Object.entries(results.get(count))) {
-    console.log(`  ${name.padEnd(30)} ×${(ms / results.get(small)[name]).toFixed(2)}`);
-  }
-}
+  return scenarios(tasks, links);
+});
