@@ -24,9 +24,13 @@ void LiveUpdates::follow(const std::string& userId) {
                                        {"filter", "user_id=eq." + userId}}});
   ChannelHandlers handlers;
   handlers.onChange = [this](const json&) { notifications_.remoteChanged(loop_); };
-  // Joined again after a lost connection: what changed meanwhile is pulled.
-  handlers.onStatus = [this](const std::string& status, const std::string&) {
-    if (status == "SUBSCRIBED") notifications_.remoteChanged(loop_);
+  // Joined again after a lost connection: what changed meanwhile is pulled. (The first join
+  // needs no pull: the list is fetched when it is first shown.)
+  handlers.onStatus = [this, joinedBefore = false](const std::string& status,
+                                                   const std::string&) mutable {
+    if (status != "SUBSCRIBED") return;
+    if (joinedBefore) notifications_.remoteChanged(loop_);
+    joinedBefore = true;
   };
   channel_ = realtime_.subscribe(std::move(spec), std::move(handlers));
 }
