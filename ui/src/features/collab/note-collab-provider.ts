@@ -98,6 +98,12 @@ export class NoteCollabProvider {
     this.options.transport.leave().catch((error) => console.error("[Collab] Cannot leave the note's channel:", error));
   }
 
+  // This user as the others' screens show them (cursor label and colour).
+  get user(): { id: string; name: string; color: string } {
+    const { id, name, color } = this.options.user;
+    return { id, name, color };
+  }
+
   get title(): string {
     return this.noteMap.get("title") ?? "";
   }

@@ -1,13 +1,17 @@
 // BlockEditor: a note's block editor (headings, lists, check items, tables, code, media), with
 // the editor's own French menus and toolbars. Starts from the given blocks, else from the given
-// Markdown, else from one empty paragraph; reports every change as the block envelope and its
+// Markdown, else from one empty paragraph, or, given a collaboration, shows the shared document
+// (a Yjs fragment) with the others' cursors; reports every change as the block envelope and its
 // Markdown rendering. Follows the page's light or dark theme, takes the focus once shown, and
 // opens only web and mail links, in a new browsing context. Loaded on demand (React.lazy).
 import "@blocknote/mantine/style.css";
 import { useEffect, useImperativeHandle, useRef, useState, type MouseEvent, type Ref } from "react";
 import { fr } from "@blocknote/core/locales";
+import { withCollaboration, type CollaborationUser } from "@blocknote/core/yjs";
 import { BlockNoteView } from "@blocknote/mantine";
 import { useCreateBlockNote } from "@blocknote/react";
+import type { Awareness } from "y-protocols/awareness";
+import type * as Y from "yjs";
 import { useTheme } from "../theme/use-theme";
 import { blocksToMarkdown, markdownToBlocks, serializeBlocks, type Block, type BlockEnvelope } from "./markdown-blocks";
 import { safeBlocks } from "./safe-blocks";
@@ -21,6 +25,14 @@ export interface BlockEditorHandle {
   appendBlocks: (blocks: Block[]) => void;
 }
 
+// A document shared with other people: its Yjs fragment, the awareness that carries the
+// cursors, and how this user appears to the others.
+export interface EditorCollaboration {
+  fragment: Y.XmlFragment;
+  awareness: Awareness;
+  user: CollaborationUser;
+}
+
 export interface BlockEditorProps {
   initialBlocks?: Block[] | null;
   initialMarkdown?: string | null;
@@ -29,6 +41,8 @@ export interface BlockEditorProps {
   // The accessible name of the editing area.
   label?: string;
   ref?: Ref<BlockEditorHandle>;
+  // When given, the document comes from it and the starting blocks and Markdown are unused.
+  collaboration?: EditorCollaboration;
 }
 
 // The starting document: the blocks when there are some, else the parsed Markdown, else none
@@ -48,14 +62,20 @@ function openLinkSafely(href: string | null): void {
 }
 
 export function BlockEditor({
-  initialBlocks, initialMarkdown, onChange, editable = true, label = "Contenu de la note", ref,
+  initialBlocks, initialMarkdown, onChange, editable = true, label = "Contenu de la note", ref, collaboration,
 }: BlockEditorProps) {
-  const [initialContent] = useState(() => startingBlocks(initialBlocks, initialMarkdown));
+  const [initialContent] = useState(() => (collaboration ? undefined : startingBlocks(initialBlocks, initialMarkdown)));
   // Links are opened by the click handler below, in every mode; the editor's own opening is off.
-  const editor = useCreateBlockNote({
-    initialContent, dictionary: fr, links: { isValidLink: isSafeLinkHref, onClick: () => true },
+  const options = {
+    dictionary: fr, links: { isValidLink: isSafeLinkHref, onClick: () => true },
     domAttributes: { editor: { "aria-label": label } },
-  });
+  };
+  const editor = useCreateBlockNote(collaboration
+    ? withCollaboration({
+        ...options,
+        collaboration: { fragment: collaboration.fragment, user: collaboration.user, provider: { awareness: collaboration.awareness } },
+      })
+    : { ...options, initialContent });
   const { resolvedTheme } = useTheme();
   const reportChange = useRef(onChange);
   useEffect(() => {

@@ -3,10 +3,21 @@
 // Markdown export and import, save on request. A stored note is read again from the
 // store before it is shown. Changes are saved 1000 ms after the last one through the note
 // store; a new note gets its UUID at its first save. Closing saves what is still pending.
-import { useEffect, useRef, useState } from "react";
+// A saved note that has shares, and a note another user shared with this one, are edited live
+// together with the others on it (their names above the text, their cursors in it); one of
+// them saves. The recipient of a share reads only ("Lecture seule") or saves through the
+// shares, without the tag bar nor, unless an admin, the share button.
+import { useEffect, useEffectEvent, useRef, useState } from "react";
 import { ArrowLeft, Save, Tags } from "lucide-react";
 import { toast } from "sonner";
+import { invoke } from "../../bridge";
+import { Badge } from "../../components/ui/badge";
 import { Button } from "../../components/ui/button";
+import type { SharedItem, SharePermission } from "../../stores/record-types";
+import { useSessionStore } from "../auth/use-session-store";
+import { isSaver, userColor } from "../collab/participants";
+import { PresenceList } from "../collab/presence-list";
+import { useNoteCollaboration, type CollaborationConfig } from "../collab/use-note-collaboration";
 import { appendMarkdownToEditor, appendMarkdownToNote, registerOpenEditor } from "../editor/append-markdown";
 import type { BlockEditorHandle } from "../editor/block-editor";
 import { LazyBlockEditor } from "../editor/lazy-block-editor";
@@ -14,6 +25,7 @@ import { deserializeBlocks, serializeBlocks, type BlockEnvelope } from "../edito
 import { MarkdownFileButtons } from "../editor/markdown-file-buttons";
 import { NoteAiControls } from "../note-ai/note-ai-controls";
 import { CollaborationButtons } from "../sharing/collaboration-buttons";
+import { useShareStore } from "../sharing/use-collaboration-store";
 import { TagInput } from "../tags/tag-input";
 import { useTagStore } from "../tags/use-tag-store";
 import { Autosave } from "./autosave";
@@ -24,8 +36,9 @@ import { saveStatusText } from "./save-status";
 import { useNoteStore } from "./use-note-store";
 import { newUuid } from "./uuid";
 
-// A stored note (only its id is used: the editor reads the whole note from the store) or a template.
-export type EditorSource = { note: Pick<Note, "id"> } | { template: NoteTemplate };
+// A stored note (only its id is used: the editor reads the whole note from the store), a
+// template, or a note another user shared with this one (shown as the share list gave it).
+export type EditorSource = { note: Pick<Note, "id"> } | { template: NoteTemplate } | { shared: SharedItem & { note: Note } };
 
 export interface NoteEditorProps {
   source: EditorSource;
@@ -50,11 +63,12 @@ interface Opening {
   templateId: string | null;
   lastSaved: Date | null;
   ownerId: string | null;  // a new note's owner is the signed-in user
+  permission: SharePermission | null;  // what the share allows, for a note shared with this user
 }
 
 const kStatusRefreshMs = 15000;
 
-function fromNote(note: Note): Opening {
+function fromNote(note: Note, permission: SharePermission | null = null): Opening {
   const blocks = deserializeBlocks(note.content_blocks);
   return {
     draft: {
@@ -62,7 +76,7 @@ function fromNote(note: Note): Opening {
       tagIds: useTagStore.getState().getNoteTags(note.id),
     },
     id: note.id, templateId: note.template_type ?? null, lastSaved: note.updated_at ? new Date(note.updated_at) : null,
-    ownerId: note.user_id ?? null,
+    ownerId: note.user_id ?? null, permission,
   };
 }
 
@@ -70,7 +84,7 @@ function fromTemplate(template: NoteTemplate): Opening {
   const today = new Date();
   return {
     draft: { title: template.defaultTitle(today), content: template.defaultContent(today), blocks: null, tagIds: [] },
-    id: null, templateId: template.id, lastSaved: null, ownerId: null,
+    id: null, templateId: template.id, lastSaved: null, ownerId: null, permission: null,
   };
 }
 
@@ -79,7 +93,11 @@ const worthSaving = (draft: Draft) =>
   draft.title.trim() !== "" || draft.content.trim() !== "" || (draft.blocks?.blocks.length ?? 0) > 0;
 
 export function NoteEditor({ source, folderId, onClose }: NoteEditorProps) {
-  const [opening, setOpening] = useState<Opening | null>(() => ("template" in source ? fromTemplate(source.template) : null));
+  const [opening, setOpening] = useState<Opening | null>(() => {
+    if ("template" in source) return fromTemplate(source.template);
+    if ("shared" in source) return fromNote(source.shared.note, source.shared.share.permission);
+    return null;
+  });
   const noteId = "note" in source ? source.note.id : null;
   const closeEditor = useRef(onClose);
   useEffect(() => {
@@ -131,7 +149,17 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
   const [editor, setEditor] = useState<BlockEditorHandle | null>(null);
   const [tagBarShown, setTagBarShown] = useState(false);
   const now = useNow();
-  const latest = useRef({ draft: opening.draft, id: opening.id, newId: null as string | null, tagsEdited: false });
+  const latest = useRef({ draft: opening.draft, id: opening.id, newId: null as string | null, tagsEdited: false, saves: true });
+  const received = opening.permission !== null;
+  const canEdit = opening.permission !== "read";
+  const collaboration = useNoteCollaboration(useCollaborationConfig(noteId, received, canEdit, () => latest.current.draft));
+  const { provider, snapshot } = collaboration;
+  const collaborative = collaboration.key !== "";
+  const userId = useSessionStore((state) => state.session?.user.id ?? "");
+  const saves = !collaborative || (provider !== null && isSaver({ id: userId, canEdit }, opening.ownerId, snapshot.peers));
+  useEffect(() => {
+    latest.current.saves = saves;
+  }, [saves]);
 
   async function persist(toSave: Draft, wait: boolean): Promise<void> {
     const { addNote, updateNote } = useNoteStore.getState();
@@ -140,7 +168,9 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
     setSaving(true);
     try {
       let id = latest.current.id;
-      if (id) {
+      if (received && id) {
+        await invoke("shares.saveSharedNote", { id, title: toSave.title, content: toSave.content, contentBlocks: toSave.blocks ?? undefined });
+      } else if (id) {
         await updateNote(id, changes, wait);
       } else {
         // The same id on every try: adding an id that is already stored changes that note.
@@ -169,11 +199,23 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
 
   useEffect(() => (noteId && editor ? registerOpenEditor(noteId, editor) : undefined), [noteId, editor]);
 
+  // On a shared note only the saver among the people on it saves; the others' changes reach
+  // this draft through the shared document.
   function change(patch: Partial<Draft>) {
     const next = { ...latest.current.draft, ...patch };
     latest.current.draft = next;
     setDraft(next);
-    if (worthSaving(next)) autosave.current!.changed(next);
+    if (worthSaving(next) && latest.current.saves) autosave.current!.changed(next);
+  }
+
+  const titleChanged = useEffectEvent((title: string) => {
+    if (title !== latest.current.draft.title) change({ title });
+  });
+  useEffect(() => provider?.onTitleChange(titleChanged), [provider]);
+
+  function editTitle(title: string) {
+    change({ title });
+    provider?.setTitle(title);
   }
 
   function saveNow() {
@@ -203,41 +245,82 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
     onClose();
   }
 
+  const reportChange = (blocks: BlockEnvelope, content: string) => change({ blocks, content });
   return (
     <section aria-label="Éditeur de note" className="flex flex-col gap-4">
       <div className="flex flex-wrap items-center gap-2">
         <Button variant="ghost" title="Retour" onClick={close}>
           <ArrowLeft aria-hidden className="h-5 w-5" />
         </Button>
-        <input aria-label="Titre" placeholder="Sans titre" value={draft.title}
-          onChange={(e) => change({ title: e.target.value })}
+        <input aria-label="Titre" placeholder="Sans titre" value={draft.title} readOnly={!canEdit}
+          onChange={(e) => editTitle(e.target.value)}
           className="min-w-0 flex-1 border-none bg-transparent text-2xl font-bold text-slate-900 outline-none focus-visible:ring-2 focus-visible:ring-blue-600 dark:text-slate-100" />
-        <span role="status" className="text-sm text-slate-500 dark:text-slate-400">{saveStatusText(saving, lastSaved, now)}</span>
-        <NoteAiControls markdown={draft.content} noteTitle={draft.title} appendToNote={appendAiResult} />
-        <Button variant={tagBarShown ? "secondary" : "ghost"} title="Tags" aria-pressed={tagBarShown}
-          onClick={() => setTagBarShown((shown) => !shown)}>
-          <Tags aria-hidden className="h-4 w-4" />
-        </Button>
-        {noteId && (
-          <CollaborationButtons resourceType="note" resourceId={noteId} resourceTitle={draft.title || kUntitled} ownerId={opening.ownerId} />
+        {canEdit
+          ? <span role="status" className="text-sm text-slate-500 dark:text-slate-400">{saveStatusText(saving, lastSaved, now)}</span>
+          : <Badge>Lecture seule</Badge>}
+        {canEdit && <NoteAiControls markdown={draft.content} noteTitle={draft.title} appendToNote={appendAiResult} />}
+        {!received && (
+          <Button variant={tagBarShown ? "secondary" : "ghost"} title="Tags" aria-pressed={tagBarShown}
+            onClick={() => setTagBarShown((shown) => !shown)}>
+            <Tags aria-hidden className="h-4 w-4" />
+          </Button>
         )}
-        <MarkdownFileButtons title={draft.title} markdown={draft.content} onImport={importMarkdown} />
-        <Button title="Enregistrer maintenant" onClick={saveNow} disabled={saving}>
-          <Save aria-hidden className="h-4 w-4" />
-          {saving ? "Enregistrement..." : "Enregistrer"}
-        </Button>
+        {noteId && (
+          <CollaborationButtons resourceType="note" resourceId={noteId} resourceTitle={draft.title || kUntitled} ownerId={opening.ownerId}
+            canShare={!received || opening.permission === "admin"} />
+        )}
+        {canEdit && <MarkdownFileButtons title={draft.title} markdown={draft.content} onImport={importMarkdown} />}
+        {canEdit && (
+          <Button title="Enregistrer maintenant" onClick={saveNow} disabled={saving}>
+            <Save aria-hidden className="h-4 w-4" />
+            {saving ? "Enregistrement..." : "Enregistrer"}
+          </Button>
+        )}
       </div>
-      {tagBarShown && (
+      {tagBarShown && !received && (
         <TagInput selectedTagIds={draft.tagIds} onChange={(tagIds) => {
             latest.current.tagsEdited = true;
             change({ tagIds });
           }}
           placeholder="Ajouter des tags..." maxTags={kMaxTags} />
       )}
-      <LazyBlockEditor ref={setEditor} initialBlocks={opening.draft.blocks?.blocks} initialMarkdown={opening.draft.content}
-        onChange={(blocks, content) => change({ blocks, content })} />
+      {!collaborative ? (
+        <LazyBlockEditor ref={setEditor} initialBlocks={draft.blocks?.blocks} initialMarkdown={draft.content} onChange={reportChange} />
+      ) : (
+        <>
+          <PresenceList peers={snapshot.peers} />
+          {provider && snapshot.ready ? (
+            <LazyBlockEditor key={collaboration.key} ref={setEditor} editable={canEdit} onChange={reportChange}
+              collaboration={{ fragment: provider.fragment, awareness: provider.awareness, user: provider.user }} />
+          ) : (
+            <p role="status" className="text-sm text-slate-500 dark:text-slate-400">Connexion à la note partagée...</p>
+          )}
+        </>
+      )}
     </section>
   );
+}
+
+// The live editing of a saved note that has shares or was shared with this user, as the
+// signed-in user takes part in it; null for any other note (edited alone).
+function useCollaborationConfig(noteId: string | null, received: boolean, canEdit: boolean, currentDraft: () => Draft): CollaborationConfig | null {
+  const user = useSessionStore((state) => state.session?.user ?? null);
+  const hasShares = useShareStore((state) => noteId !== null && state.shares.some(
+    (share) => share.resource_type === "note" && share.resource_id === noteId));
+  // The local list of the note's shares comes at once; the store follows later changes.
+  useEffect(() => {
+    if (!noteId || received) return;
+    useShareStore.getState().fetchShares("note", noteId).catch((error) => console.error("[NoteEditor] Error fetching shares:", error));
+  }, [noteId, received]);
+  if (!noteId || !user || !(received || hasShares)) return null;
+  return {
+    noteId,
+    user: { id: user.id, name: user.email ?? "", color: userColor(user.id), canEdit },
+    seedSource: () => {
+      const draft = currentDraft();
+      return { title: draft.title, blocks: draft.blocks?.blocks, markdown: draft.content };
+    },
+  };
 }
 
 function useNow(): Date {

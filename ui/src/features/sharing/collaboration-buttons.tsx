@@ -1,5 +1,6 @@
 // The "Partager" and "Commentaires" buttons of a note or task: the first opens the share
-// dialog, the second a side panel with the comment thread. Usable inside another dialog.
+// dialog (left out when the user may not share), the second a side panel with the comment
+// thread. Usable inside another dialog.
 import { MessageSquare, Share2 } from "lucide-react";
 import { useState } from "react";
 import { Button } from "../../components/ui/button";
@@ -14,23 +15,26 @@ export interface CollaborationButtonsProps {
   resourceId: string;
   resourceTitle: string;
   ownerId: string | null | undefined;  // the resource's user_id
+  canShare?: boolean;  // true by default
 }
 
-export function CollaborationButtons({ resourceType, resourceId, resourceTitle, ownerId }: CollaborationButtonsProps) {
+export function CollaborationButtons({ resourceType, resourceId, resourceTitle, ownerId, canShare = true }: CollaborationButtonsProps) {
   const [sharing, setSharing] = useState(false);
   const [commenting, setCommenting] = useState(false);
   return (
     <>
-      <Button variant="ghost" title="Partager" onClick={() => setSharing(true)}>
-        <Share2 aria-hidden className="h-4 w-4" />
-        <span className="hidden sm:inline">Partager</span>
-      </Button>
+      {canShare && (
+        <Button variant="ghost" title="Partager" onClick={() => setSharing(true)}>
+          <Share2 aria-hidden className="h-4 w-4" />
+          <span className="hidden sm:inline">Partager</span>
+        </Button>
+      )}
       <Button variant="ghost" title="Commentaires" onClick={() => setCommenting(true)}>
         <MessageSquare aria-hidden className="h-4 w-4" />
         <span className="hidden sm:inline">Commentaires</span>
       </Button>
       <NestedModals>
-        <ShareDialog open={sharing} onOpenChange={setSharing} resourceType={resourceType} resourceId={resourceId}
+        <ShareDialog open={sharing && canShare} onOpenChange={setSharing} resourceType={resourceType} resourceId={resourceId}
           resourceTitle={resourceTitle} ownerId={ownerId} />
         <Sheet open={commenting} title="Commentaires" onClose={() => setCommenting(false)}>
           <CommentThread resourceType={resourceType} resourceId={resourceId} ownerId={ownerId} />
