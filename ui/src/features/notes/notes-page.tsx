@@ -1,13 +1,15 @@
 // "/notes": the list of notes with search and sort, the folder tree that filters it (beside
 // the list on wide screens, in a side sheet on narrow ones), the template picker that starts a
 // new note ("/notes?action=new" opens it at once), and the editor that replaces the list while
-// a note is open. A new note is filed in the folder chosen in the list.
+// a note is open. A new note is filed in the folder chosen in the list. Under the list, the notes
+// other users shared with this one ("Partagées avec moi") open in the same editor.
 import { useEffect, useMemo, useState } from "react";
 import { Search } from "lucide-react";
 import { useSearchParams } from "react-router";
 import { toast } from "sonner";
 import { useVirtualGrid } from "../../lib/use-virtual-grid";
 import { useSessionStore } from "../auth/use-session-store";
+import { SharedNotesSection } from "../collab/shared-notes-section";
 import { notesInFolder } from "../folders/folder-filing";
 import { FolderSelectorDialog } from "../folders/folder-selector-dialog";
 import { FolderTree } from "../folders/folder-tree";
@@ -70,6 +72,7 @@ export function NotesPage() {
       <FolderedPage title="Mes Notes" subtitle="Capturez vos idées et organisez votre pensée"
         newLabel="Nouvelle note" onNew={() => setPickerOpen(true)} tree={folderTree}>
         <NoteList folderId={folderId} onOpen={(note) => setEditing({ note })} />
+        <SharedNotesSection onOpen={(shared) => setEditing({ shared })} />
       </FolderedPage>
       <NoteTemplatePicker open={pickerOpen} onClose={() => setPickerOpen(false)}
         onSelect={(template) => {

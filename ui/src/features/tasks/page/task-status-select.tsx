@@ -1,5 +1,6 @@
 // The status selector on a task card: the status's icon and label; choosing another status
-// stores it (the store then sets the completion time and may complete the parent task).
+// stores it (the store then sets the completion time and may complete the parent task), or
+// hands it to `onChoose` when given (a task shared by another user).
 import { CheckCircle2, Circle, Clock } from "lucide-react";
 import { createElement } from "react";
 import type { Task, TaskStatus } from "../../../stores/record-types";
@@ -14,9 +15,10 @@ const statusText: Record<TaskStatus, string> = {
   "done": "text-emerald-700 dark:text-emerald-300",
 };
 
-export function TaskStatusSelect({ task }: { task: Task }) {
+export function TaskStatusSelect({ task, onChoose }: { task: Task; onChoose?: (status: TaskStatus) => void }) {
   const choose = (status: TaskStatus) => {
     if (status === task.status) return;
+    if (onChoose) return onChoose(status);
     useTaskStore.getState().updateTask(task.id, { status }).catch((error) => console.error("[Tasks] Error updating the status:", error));
   };
   return (

@@ -2,6 +2,7 @@
 // screens, in a side sheet on narrow ones), text, status tab, priority and due days, and sorted.
 // "Nouvelle tâche" opens the task form, filing the task in the chosen folder; "AI Prioritize"
 // has the AI service rank the open tasks for review. The filters last as long as the page.
+// Under the list, the tasks other users shared with this one ("Partagées avec moi").
 // "/tasks?id=<task id>" also opens that task's details over the list.
 import { useEffect, useMemo, useState } from "react";
 import { Search } from "lucide-react";
@@ -13,6 +14,7 @@ import { FolderTree } from "../../folders/folder-tree";
 import { FolderedPage } from "../../folders/foldered-page";
 import { useFolderStore } from "../../folders/use-folder-store";
 import { useTimeBlockStore } from "../../planning/use-time-block-store";
+import { SharedTasksSection } from "../../collab/shared-tasks-section";
 import { AiPrioritizeButton } from "../../task-ai/ai-prioritize-button";
 import { TaskForm } from "../form";
 import { useTaskStore } from "../use-task-store";
@@ -70,6 +72,7 @@ export function TasksPage() {
             id, label, content: <TaskResults status={id} filters={pageFilters} onChange={change} />,
           }))} />
         </div>
+        <SharedTasksSection />
       </FolderedPage>
       <Dialog open={creating} onClose={() => setCreating(false)} wide title="Créer une nouvelle tâche"
         description="Ajoutez une nouvelle tâche à votre liste de choses à faire.">
