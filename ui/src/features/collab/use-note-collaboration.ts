@@ -1,10 +1,10 @@
 // useNoteCollaboration: while given a configuration, keeps one NoteCollabProvider for the note
 // (made when the note, the user or their right to edit changes, destroyed when the component
-// goes or the configuration is withdrawn) and gives it with its latest snapshot.
+// goes or the configuration is withdrawn) and gives it with its latest snapshot. The provider's
+// code is loaded on demand, the first time a note is edited with others.
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { bridgeTransport } from "./collab-transport";
-import { NoteCollabProvider, type CollabSnapshot, type CollabUser } from "./note-collab-provider";
-import { seedOf, type SeedSource } from "./seed";
+import type { CollabSnapshot, CollabUser, NoteCollabProvider } from "./note-collab-provider";
+import type { SeedSource } from "./seed";
 
 export interface CollaborationConfig {
   noteId: string;
@@ -54,15 +54,19 @@ export function useNoteCollaboration(config: CollaborationConfig | null): NoteCo
   useEffect(() => {
     const current = latest.current;
     if (!key || !current) return;
-    const { noteId, user } = current;
-    const provider = new NoteCollabProvider({
-      transport: bridgeTransport(noteId), user, seed: () => seedOf((latest.current ?? current).seedSource()).update,
-    });
-    holder.set(provider);
-    void provider.connect();
+    let provider: NoteCollabProvider | null = null;
+    let closed = false;
+    import("./open-note-provider")
+      .then(({ openNoteProvider }) => {
+        if (closed) return;
+        provider = openNoteProvider(current.noteId, current.user, () => (latest.current ?? current).seedSource());
+        holder.set(provider);
+      })
+      .catch((error) => console.error("[Collab] Cannot load live editing:", error));
     return () => {
+      closed = true;
       holder.set(null);
-      provider.destroy();
+      provider?.destroy();
     };
   }, [key, holder]);
 
