@@ -17,6 +17,7 @@ class CollaborationStore;
 class ColumnStore;
 class FolderStore;
 class MaintenanceService;
+class NoteChannels;
 class NoteStore;
 class NotificationStore;
 class SyncService;
@@ -28,6 +29,7 @@ class PersonalSettings;
 class PomodoroStore;
 class GitMetadataService;
 class ReminderStore;
+class SharedItems;
 struct CoreParts;
 
 void registerAppMethods(MethodTable& table, BackendClient& backend, std::string platform);
@@ -56,6 +58,9 @@ void registerMaintenanceMethods(MethodTable& table, MaintenanceService& maintena
 void registerAdminMethods(MethodTable& table, AdminProcedures& admin);
 void registerCollaborationMethods(MethodTable& table, CollaborationStore& store);
 void registerNotificationMethods(MethodTable& table, NotificationStore& notifications);
+// shares.sharedWithMe / saveSharedNote / updateSharedTask and collab.*
+void registerSharedMethods(MethodTable& table, SharedItems& shared, NoteChannels& channels,
+                           BackendClient& backend);
 // Every area above, and the events the core emits.
 void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& platform);
 

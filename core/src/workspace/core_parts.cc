@@ -88,6 +88,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
                 {{"event", event}, {"session", session ? session->publicView() : json()}});
     if (this->options.liveUpdates) live.sessionChanged(event, session ? session->userId() : "");
     if (event != "SIGNED_IN" && event != "SIGNED_OUT") return;
+    channels.leaveAll();  // joined as the previous user
     reloadLocalViews();
     if (event == "SIGNED_IN" && this->options.autoSync) sync.synchronizeSoon(this->loop);
   });

@@ -20,7 +20,9 @@
 #include "boards/column_store.h"
 #include "collaboration/collaboration_store.h"
 #include "collaboration/live_updates.h"
+#include "collaboration/note_channels.h"
 #include "collaboration/notification_store.h"
+#include "collaboration/shared_items.h"
 #include "env/clock.h"
 #include "env/event_sink.h"
 #include "env/http_transport.h"
@@ -99,6 +101,8 @@ struct CoreParts {
   GitMetadataService git;
   RealtimeClient realtime;
   LiveUpdates live{realtime, notifications, loop};
+  SharedItems shared{backend};
+  NoteChannels channels{realtime, events};
 
  private:
   StoreContext storeContext(const std::string& platform);

@@ -5,7 +5,7 @@
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
   Board, BoardColumn, CalendarEvent, CalendarFilters, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock, PomodoroSession, PomodoroStatistics, TaskTime,
-  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission,
+  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission, SharedItem, CollabPeer,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
@@ -28,6 +28,8 @@ export type SemanticHit = { id: string; title: string; content?: string; descrip
 export type SemanticResults = { notes: SemanticHit[]; tasks: SemanticHit[]; totalResults: number; cached: boolean; tokensUsed: number };
 export type SearchScope = "both" | "note" | "task";
 export type AiProvider = "openai" | "anthropic" | "google";
+// What the holder of a "write" share may change of a shared task.
+export type SharedTaskChanges = Partial<Pick<Task, "title" | "description" | "status" | "priority">>;
 export type AiKeyStatus = { ai_credits: number; openai: boolean; anthropic: boolean; google: boolean };
 export type AiModelSettings = { ai_model_preference: string; ai_fallback_enabled: boolean };
 export type UserTheme = { id: string; name: string; theme_config: Record<string, string>; is_active: boolean; created_at: string };
@@ -100,6 +102,12 @@ export interface Methods {
   "shares.deleteShare": { args: { id: string }; value: null };
   "shares.findUser": { args: { email: string }; value: DirectoryUser | null };
   "shares.getProfiles": { args: { ids: string[] }; value: DirectoryUser[] };
+  "shares.sharedWithMe": { args: None; value: { items: SharedItem[]; offline: boolean } };
+  "shares.saveSharedNote": { args: { id: string; title: string; content: string; contentBlocks?: unknown }; value: Note };
+  "shares.updateSharedTask": { args: { id: string; changes: SharedTaskChanges }; value: Task };
+  "collab.join": { args: { noteId: string; name: string; color: string; canEdit: boolean }; value: { status: "SUBSCRIBED" | "CHANNEL_ERROR" | "PENDING"; reason?: string } };
+  "collab.leave": { args: { noteId: string }; value: null };
+  "collab.send": { args: { noteId: string; event: string; payload: unknown }; value: null };
   "comments.getState": { args: None; value: CommentsState };
   "comments.fetchComments": { args: { resourceType: ResourceType; resourceId: string }; value: null };
   "comments.addComment": { args: { resourceType: ResourceType; resourceId: string; content: string; mentions: string[] }; value: ResourceComment };
@@ -239,6 +247,9 @@ export interface Events {
   "comments.changed": ListPatch<ResourceComment>;
   "notifications.changed": ListPatch<ResourceNotification>;
   "tags.changed": ListPatch<Tag>;
+  "collab.message": { noteId: string; event: string; payload: unknown };
+  "collab.presence": { noteId: string; peers: CollabPeer[] };
+  "collab.status": { noteId: string; status: "SUBSCRIBED" | "CHANNEL_ERROR" | "CLOSED"; reason?: string };
   "sync.changed": SyncStatus;
   "sync.conflict": SyncConflict;
   "toast": CoreToast;

@@ -344,3 +344,19 @@ export interface DirectoryUser {
   full_name: string | null;
   avatar_url: string | null;
 }
+
+// A note or task another user shared with the signed-in user, with the share that grants it
+// (`note` for a shared note, `task` for a shared task).
+export interface SharedItem {
+  share: Share;
+  note?: Note;
+  task?: Task;
+}
+
+// Another user present in a note's collaboration channel.
+export interface CollabPeer {
+  user_id: string;
+  name: string;
+  color: string;
+  can_edit: boolean;
+}
