@@ -71,7 +71,7 @@ class SharedItemsTest : public ::testing::Test {
 };
 
 TEST_F(SharedItemsTest, TheRecipientSeesWhatIsSharedAndWritesWhatTheLevelAllows) {
-  share("note", note, "read");
+  const json noteShare = share("note", note, "read");
   const json taskShare = share("task", task, "write");
 
   auto listed = holder.run(holder.core.shared.sharedWithMe());
@@ -102,9 +102,7 @@ TEST_F(SharedItemsTest, TheRecipientSeesWhatIsSharedAndWritesWhatTheLevelAllows)
   EXPECT_EQ(stored["version"], before + 1);
   EXPECT_EQ(stored["user_id"], idA);
 
-  owner.run(owner.core.collaboration.fetchShares("note", note));
-  const std::string noteShare = owner.core.collaboration.sharesState()["shares"][0]["id"];
-  ASSERT_TRUE(owner.run(owner.core.collaboration.updateShare(noteShare, "write")));
+  ASSERT_TRUE(owner.run(owner.core.collaboration.updateShare(noteShare["id"], "write")));
   owner.run(owner.sync.synchronize());
   auto saved = holder.run(holder.core.shared.saveSharedNote(note, "Plan revu", "Deuxième jet",
                                                             std::nullopt));
