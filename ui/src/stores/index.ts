@@ -10,5 +10,6 @@ import "../features/planning/use-time-block-store";
 import "../features/sync/use-sync-store";
 import "../features/sharing/use-collaboration-store";
 import "../features/notifications/use-notification-store";
+import "../features/templates/use-template-store";
 
 export { connectMirroredStores } from "./mirrored-store";
