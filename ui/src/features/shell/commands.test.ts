@@ -30,7 +30,7 @@ describe("current entry", () => {
 describe("what the menus list", () => {
   it("lists every navigation entry in order once all pages are built", () => {
     expect(navigationEntries(allBuilt).map((page) => page.label)).toEqual(
-      ["Dashboard", "Tasks", "Notes", "Calendar", "Kanban", "Analytics", "Pomodoro", "Tags", "Embeddings"]);
+      ["Dashboard", "Tasks", "Notes", "Calendar", "Kanban", "Analytics", "Pomodoro", "Templates", "Tags", "Embeddings"]);
   });
 
   it("lists only the built pages", () => {

@@ -75,9 +75,10 @@ export const workspacePages: PageEntry[] = [
     load: () => import("../pomodoro/pomodoro-page").then((m) => ({ default: m.PomodoroPage })),
   },
   {
-    route: "/templates", label: "Templates", navigation: false,
+    route: "/templates", label: "Templates", navigation: true,
     goTo: [{ label: "Go to Templates", keywords: ["templates", "projects", "ai"], gKey: "m" }],
     related: ["/notes", "/dashboard", "/tasks"],
+    load: () => import("../templates/templates-page").then((m) => ({ default: m.TemplatesPage })),
   },
   {
     // The settings live on the profile page, so "Go to Settings" and g s lead there.
