@@ -14,7 +14,7 @@ export const templateTabs: { id: TemplateTab; label: string }[] = [
   { id: "favorites", label: "Favoris" },
 ];
 
-// "all" lets every category or complexity through.
+// An empty value (nothing chosen yet) or "all" lets every category or complexity through.
 export interface TemplateFilters {
   search: string;
   category: string;
@@ -56,12 +56,14 @@ export function inTab(template: ProjectTemplate, tab: TemplateTab, viewer: Templ
   }
 }
 
+const isAny = (value: string) => value === "" || value === "all";
+
 export function visibleTemplates(
   templates: ProjectTemplate[], filters: TemplateFilters, tab: TemplateTab, viewer: TemplateViewer,
 ): ProjectTemplate[] {
   return templates.filter((template) =>
     matchesSearch(template, filters.search)
-    && (filters.category === "all" || template.category === filters.category)
-    && (filters.complexity === "all" || template.complexity_estimate === filters.complexity)
+    && (isAny(filters.category) || template.category === filters.category)
+    && (isAny(filters.complexity) || template.complexity_estimate === filters.complexity)
     && inTab(template, tab, viewer));
 }

@@ -48,7 +48,8 @@ describe("which templates are listed", () => {
     expect(ids({ search })).toEqual(expected);
   });
 
-  it("applies the category, complexity and tab together", () => {
+  it("applies the category, complexity and tab together; nothing chosen lets all through", () => {
+    expect(ids({ category: "", complexity: "" })).toHaveLength(4);
     expect(ids({ category: "web", complexity: "simple" })).toEqual(["mine"]);
     expect(ids({ category: "web", complexity: "complex" })).toEqual([]);
     expect(ids({ complexity: "medium" }, "mine")).toEqual([]);

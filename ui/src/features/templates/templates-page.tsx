@@ -40,7 +40,7 @@ export function TemplatesPage() {
   const favorites = useTemplateFavorites((state) => state.favorites);
   const userId = useSessionStore((state) => state.session?.user.id ?? "");
   const refreshTick = useSessionStore((state) => state.refreshTick);
-  const [filters, setFilters] = useState<TemplateFilters>({ search: "", category: "all", complexity: "all" });
+  const [filters, setFilters] = useState<TemplateFilters>({ search: "", category: "", complexity: "" });
   const [editorTarget, setEditorTarget] = useState<EditorTarget | null>(null);
   const [applying, setApplying] = useState<ProjectTemplate | null>(null);
   const [deleting, setDeleting] = useState<ProjectTemplate | null>(null);
@@ -107,11 +107,13 @@ function FilterBar({ filters, onChange }: { filters: TemplateFilters; onChange: 
       </div>
       <select aria-label="Catégorie" value={filters.category} onChange={(event) => onChange({ category: event.target.value })}
         className={controlClass + " sm:w-44"}>
+        <option value="" disabled hidden>Catégorie</option>
         <option value="all">Toutes</option>
         {templateCategories.map((category) => <option key={category.value} value={category.value}>{category.label}</option>)}
       </select>
       <select aria-label="Complexité" value={filters.complexity} onChange={(event) => onChange({ complexity: event.target.value })}
         className={controlClass + " sm:w-44"}>
+        <option value="" disabled hidden>Complexité</option>
         <option value="all">Toutes</option>
         {complexityChoices.map((choice) => <option key={choice.value} value={choice.value}>{choice.label}</option>)}
       </select>
