@@ -25,6 +25,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerAdminMethods(table, core.admin);
   registerCollaborationMethods(table, core.collaboration);
   registerNotificationMethods(table, core.notifications);
+  registerTemplateMethods(table, core.templates, core.templateFavorites);
   registerSharedMethods(table, core.shared, core.channels, core.backend);
   table.declareEvent("auth.changed", "A session event: {event, session}");
   table.declareEvent("connectivity.changed", "The backend became reachable or not: {isOnline}");

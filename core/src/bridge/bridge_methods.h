@@ -23,6 +23,8 @@ class NotificationStore;
 class SyncService;
 class TagStore;
 class TaskStore;
+class TemplateFavoriteStore;
+class TemplateStore;
 class TimeBlockStore;
 class AiClient;
 class PersonalSettings;
@@ -58,6 +60,9 @@ void registerMaintenanceMethods(MethodTable& table, MaintenanceService& maintena
 void registerAdminMethods(MethodTable& table, AdminProcedures& admin);
 void registerCollaborationMethods(MethodTable& table, CollaborationStore& store);
 void registerNotificationMethods(MethodTable& table, NotificationStore& notifications);
+// templates.*, templateCatalogue.* and templateFavorites.*
+void registerTemplateMethods(MethodTable& table, TemplateStore& templates,
+                             TemplateFavoriteStore& favorites);
 // shares.sharedWithMe / saveSharedNote / updateSharedTask and collab.*
 void registerSharedMethods(MethodTable& table, SharedItems& shared, NoteChannels& channels,
                            BackendClient& backend);

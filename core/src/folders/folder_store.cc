@@ -181,4 +181,21 @@ asio::awaitable<void> FolderStore::syncFolders() {
   reloadLocal();
 }
 
+QueuedChange FolderStore::noteFiling(const std::string& noteId, const std::string& folderId) const {
+  return noteLinks_.addition(noteId, folderId, currentUser());
+}
+
+QueuedChange FolderStore::taskFiling(const std::string& taskId, const std::string& folderId) const {
+  return taskLinks_.addition(taskId, folderId, currentUser());
+}
+
+Result<void> FolderStore::writeFilings(const std::vector<QueuedChange>& filings) {
+  std::vector<QueuedChange> notes, tasks;
+  for (const auto& filing : filings) {
+    (filing.entityType == noteLinks_.spec().entityType ? notes : tasks).push_back(filing);
+  }
+  if (auto written = noteLinks_.write(notes); !written) return written;
+  return taskLinks_.write(tasks);
+}
+
 }  // namespace quill

@@ -46,6 +46,11 @@ class FolderStore : public RecordStore {
   // Sends queued folder and link changes, and any unsynced folder whose change is no longer
   // queued (the queue was cleared): nothing is lost by clearing the queue.
   boost::asio::awaitable<void> syncFolders();
+  // For a caller committing several stores' records in one transaction: the changes that file
+  // new notes and tasks in a folder, and their local write (to run inside that transaction).
+  QueuedChange noteFiling(const std::string& noteId, const std::string& folderId) const;
+  QueuedChange taskFiling(const std::string& taskId, const std::string& folderId) const;
+  Result<void> writeFilings(const std::vector<QueuedChange>& filings);
 
  private:
   LinkTable noteLinks_;

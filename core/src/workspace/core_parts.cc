@@ -55,6 +55,8 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       pomodoro(storeContext(backendConfig.platform)),
       notifications(storeContext(backendConfig.platform)),
       collaboration(storeContext(backendConfig.platform)),
+      templates(storeContext(backendConfig.platform), folders, this->loop),
+      templateFavorites(storeContext(backendConfig.platform)),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
       admin(backend),
@@ -73,6 +75,12 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
                           boost::asio::detached);
   });
   for (auto* module : modules()) sync.addModule(*module);
+  templates.onApplied([this] {
+    folders.reloadLocal();
+    tasks.reloadLocal();
+    notes.reloadLocal();
+    if (this->options.autoSync) sync.synchronizeSoon(this->loop);
+  });
   notes.setFolderFiler([this](std::string noteId, std::string folderId) {
     return folders.addNoteToFolder(std::move(noteId), std::move(folderId));
   });

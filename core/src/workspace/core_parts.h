@@ -43,6 +43,8 @@
 #include "sync/sync_service.h"
 #include "tags/tag_store.h"
 #include "tasks/task_store.h"
+#include "templates/template_favorite_store.h"
+#include "templates/template_store.h"
 
 namespace quill {
 
@@ -66,8 +68,9 @@ struct CoreParts {
 
   // Every store, in the order the manual synchronisation pulls them.
   std::vector<StoreModule*> modules() {
-    return {&folders, &tags,       &notes,    &tasks,         &reminders,    &boards,
-            &columns, &timeblocks, &pomodoro, &notifications, &collaboration};
+    return {&folders,          &tags,       &notes,    &tasks,         &reminders,     &boards,
+            &columns,          &timeblocks, &pomodoro, &notifications, &collaboration, &templates,
+            &templateFavorites};
   }
   // The periodic work of a running core: probe the backend, then send what waits.
   boost::asio::awaitable<void> tick();
@@ -94,6 +97,8 @@ struct CoreParts {
   PomodoroStore pomodoro;
   NotificationStore notifications;
   CollaborationStore collaboration;
+  TemplateStore templates;
+  TemplateFavoriteStore templateFavorites;
   AccountService account;
   PersonalSettings settings{backend, account, clock};
   MaintenanceService maintenance;

@@ -54,7 +54,7 @@ std::map<std::string, ArgNames> uiMethods() {
 
 std::set<std::string> quotedKeys(const std::string& body) {
   std::set<std::string> keys;
-  const std::regex key(R"re(\n\s*"([a-z]+(\.[a-zA-Z]+)?)":)re");
+  const std::regex key(R"re(\n\s*"([a-z][a-zA-Z]*(\.[a-zA-Z]+)?)":)re");
   for (std::sregex_iterator it(body.begin(), body.end(), key), last; it != last; ++it) {
     keys.insert((*it)[1]);
   }

@@ -5,7 +5,7 @@
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
   Board, BoardColumn, CalendarEvent, CalendarFilters, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock, PomodoroSession, PomodoroStatistics, TaskTime,
-  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission, SharedItem, CollabPeer,
+  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission, SharedItem, CollabPeer, ProjectTemplate, TemplateInput, TemplateFavorite,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
@@ -14,6 +14,8 @@ type TasksState = { tasks: Task[]; loading: boolean; error: string | null };
 type TimeBlocksState = { timeblocks: TimeBlock[]; loading: boolean; error: string | null };
 type SharesState = { shares: Share[]; loading: boolean; error: string | null };
 type CommentsState = { comments: ResourceComment[]; loading: boolean; error: string | null };
+type TemplatesState = { templates: ProjectTemplate[]; loading: boolean; error: string | null };
+type FavoritesState = { templateFavorites: TemplateFavorite[]; loading: boolean; error: string | null };
 type NotificationsState = { notifications: ResourceNotification[]; loading: boolean; error: string | null };
 // The AI service's answer as it came: its HTTP status and its JSON body (an error body on failure).
 export type AiReply<T> = { status: number; body: T | { error?: string; message?: string } | null };
@@ -108,6 +110,18 @@ export interface Methods {
   "collab.join": { args: { noteId: string; name: string; color: string; canEdit: boolean }; value: { status: "SUBSCRIBED" | "CHANNEL_ERROR" | "PENDING"; reason?: string } };
   "collab.leave": { args: { noteId: string }; value: null };
   "collab.send": { args: { noteId: string; event: string; payload: unknown }; value: null };
+  "templates.getState": { args: None; value: TemplatesState };
+  "templates.fetchTemplates": { args: None; value: null };
+  "templates.addTemplate": { args: { template: TemplateInput }; value: ProjectTemplate };
+  "templates.updateTemplate": { args: { id: string; changes: TemplateInput }; value: ProjectTemplate };
+  "templates.deleteTemplate": { args: { id: string }; value: null };
+  "templates.duplicateTemplate": { args: { id: string }; value: ProjectTemplate };
+  "templates.exportTemplate": { args: { id: string }; value: string };
+  "templates.importTemplate": { args: { text: string }; value: ProjectTemplate };
+  "templates.applyTemplate": { args: { id: string; folderId?: string | null }; value: { folders: Folder[]; taskCount: number; noteCount: number } };
+  "templateCatalogue.getState": { args: None; value: TemplatesState };
+  "templateFavorites.getState": { args: None; value: FavoritesState };
+  "templateFavorites.toggleFavorite": { args: { templateId: string }; value: { favorited: boolean } };
   "comments.getState": { args: None; value: CommentsState };
   "comments.fetchComments": { args: { resourceType: ResourceType; resourceId: string }; value: null };
   "comments.addComment": { args: { resourceType: ResourceType; resourceId: string; content: string; mentions: string[] }; value: ResourceComment };
@@ -247,6 +261,9 @@ export interface Events {
   "comments.changed": ListPatch<ResourceComment>;
   "notifications.changed": ListPatch<ResourceNotification>;
   "tags.changed": ListPatch<Tag>;
+  "templates.changed": ListPatch<ProjectTemplate>;
+  "templateCatalogue.changed": ListPatch<ProjectTemplate>;
+  "templateFavorites.changed": ListPatch<TemplateFavorite>;
   "collab.message": { noteId: string; event: string; payload: unknown };
   "collab.presence": { noteId: string; peers: CollabPeer[] };
   "collab.status": { noteId: string; status: "SUBSCRIBED" | "CHANNEL_ERROR" | "CLOSED"; reason?: string };

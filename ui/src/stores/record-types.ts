@@ -360,3 +360,36 @@ export interface CollabPeer {
   color: string;
   can_edit: boolean;
 }
+
+// Project templates: the skeleton of a project (folders, tasks, notes, checklist).
+export type TemplateComplexity = "simple" | "medium" | "complex";
+export interface TemplateStructure {
+  folders: { name: string; description?: string }[];
+  tasks: { title: string; description?: string; priority?: "low" | "medium" | "high"; status?: TaskStatus; tags?: string[] }[];
+  notes: { title: string; content?: string; tags?: string[] }[];
+  checklist: string[];
+}
+export interface ProjectTemplate extends StoredRecord {
+  user_id: string;
+  name: string;
+  description?: string | null;
+  category: string;
+  icon: string;
+  color: string;
+  structure: TemplateStructure;
+  tags: string[];
+  ai_prompt?: string | null;
+  complexity_estimate: TemplateComplexity;
+  duration_estimate?: number | null;
+  is_public: boolean;
+  is_predefined: boolean;
+  is_community: boolean;
+  usage_count: number;
+  favorite_count: number;
+}
+// What a template is written with (the author, counts and flags are the system's).
+export type TemplateInput = Partial<Pick<ProjectTemplate, "name" | "description" | "category" | "icon" | "color" | "structure" | "tags" | "ai_prompt" | "complexity_estimate" | "duration_estimate" | "is_public">>;
+export interface TemplateFavorite extends StoredRecord {
+  user_id: string;
+  template_id: string;
+}
