@@ -25,6 +25,7 @@
 #include "secrets.h"
 #include "secrets/secret_box.h"
 #include "storage/storage_service.h"
+#include "templates/official_templates.h"
 #include "util/batched_log.h"
 
 namespace quill::server {
@@ -160,6 +161,7 @@ void Server::start() {
           fanout->announce(engine, changes);
         });
   }
+  loadOfficialTemplates(*s.storage);
   s.keys.accounts = std::make_shared<AccountPresence>(
       [storage = s.storage.get()](const std::string& userId) {
         return storage->beginRead()->userById(userId).has_value();

@@ -44,6 +44,19 @@ void registerAiMethods(MethodTable& table, AiClient& ai) {
              taskArgs(), [&ai](Args a) -> asio::awaitable<Result<json>> {
                co_return co_await ai.post("/api/ai/suggest-prompts", taskBody(a));
              });
+  table.bind(
+      "ai.generateTemplate",
+      "A project template drafted from a description: {status, body: {name, description, "
+      "structure, tags, complexity_estimate, duration_estimate} or {message}}",
+      {arg("projectDescription", ArgType::kString), optionalArg("category", ArgType::kString, ""),
+       optionalArg("complexity", ArgType::kString, ""), optionalArg("duration", ArgType::kInteger)},
+      [&ai](Args a) -> asio::awaitable<Result<json>> {
+        json body = {{"projectDescription", a.text("projectDescription")},
+                     {"category", a.value("category")},
+                     {"complexity", a.value("complexity")}};
+        if (a.value("duration").is_number_integer()) body["duration"] = a.value("duration");
+        co_return co_await ai.post("/api/ai/generate-template", std::move(body));
+      });
   table.bind("ai.prioritizeTasks",
              "A ranking of tasks: {status, body: {prioritized_tasks, overall_strategy} or "
              "{message}}",

@@ -19,7 +19,8 @@ using nlohmann::json;
 
 bool isAnswered(std::string_view endpoint) {
   static const std::set<std::string_view> endpoints = {"note-command", "generate-subtasks",
-                                                       "suggest-prompts", "prioritize-tasks"};
+                                                       "suggest-prompts", "prioritize-tasks",
+                                                       "generate-template"};
   return endpoints.count(endpoint) > 0;
 }
 

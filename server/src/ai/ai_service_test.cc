@@ -128,6 +128,33 @@ TEST_F(AiServiceTest, AnswersHaveTheShapesThePagesRead) {
   EXPECT_EQ(credits(), 6);
 }
 
+TEST_F(AiServiceTest, ATemplateIsDraftedFromTheProjectsOwnWords) {
+  json draft = post("generate-template",
+                    {{"projectDescription",
+                      "Je veux créer un site web e-commerce avec panier, paiement Stripe, et "
+                      "backoffice admin"},
+                     {"category", "custom"},
+                     {"complexity", "medium"},
+                     {"duration", 45}},
+                    token_)
+                   .data();
+  EXPECT_EQ(draft["name"], "Créer un site web e-commerce");
+  EXPECT_EQ(draft["complexity_estimate"], "medium");
+  EXPECT_EQ(draft["duration_estimate"], 45);
+  EXPECT_NE(std::find(draft["tags"].begin(), draft["tags"].end(), "web"), draft["tags"].end())
+      << "the category recognised in the words";
+  std::vector<std::string> titles;
+  for (const auto& task : draft["structure"]["tasks"]) titles.push_back(task["title"]);
+  for (const char* feature :
+       {"Réaliser : panier", "Réaliser : paiement Stripe", "Réaliser : backoffice admin"}) {
+    EXPECT_NE(std::find(titles.begin(), titles.end(), feature), titles.end()) << feature;
+  }
+  EXPECT_FALSE(draft["structure"]["folders"].empty());
+  auto blank = post("generate-template", {{"projectDescription", "  "}}, token_);
+  EXPECT_EQ(blank.status, 400);
+  EXPECT_EQ(blank.data()["message"], "Veuillez décrire votre projet") << blank.body;
+}
+
 class AiDailyLimitTest : public AiServiceTest {
  protected:
   void configure(ServerConfig& config) const override { config.aiDailyLimit = 2; }

@@ -1,6 +1,8 @@
 // The built-in offline provider (see offline_provider.h).
 #include "ai/offline_provider.h"
 
+#include "ai/template_draft.h"
+
 #include <cstdio>
 
 #include "ai/extractive_summary.h"
@@ -114,6 +116,11 @@ tl::expected<json, AiRefusal> offlineAnswer(std::string_view endpoint, const jso
   if (!request.is_object()) return tl::unexpected(AiRefusal{400, "Requête invalide."});
   if (endpoint == "note-command") return noteCommand(request, today);
   if (endpoint == "prioritize-tasks") return prioritize(request, today);
+  if (endpoint == "generate-template") {
+    auto asked = templateRequestOf(request);
+    if (!asked) return tl::unexpected(AiRefusal{400, "Veuillez décrire votre projet"});
+    return offlineTemplateDraft(*asked);
+  }
   std::string title, description;
   if (endpoint == "generate-subtasks" || endpoint == "suggest-prompts") {
     if (auto checked = taskTexts(request, title, description); !checked) return checked;

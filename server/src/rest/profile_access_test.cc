@@ -80,7 +80,7 @@ TEST_F(ProfileAccessTest, PublishedTemplatesAreReadableButNotWritable) {
                {{"is_predefined", int64_t{1}}});
     tx->commit();
   }
-  EXPECT_EQ(rest("GET", "/project_templates?select=id&order=id", tokenB_).data(),
+  EXPECT_EQ(rest("GET", "/project_templates?select=id&order=id&user_id=eq." + idA_, tokenB_).data(),
             json::parse(R"([{"id":"predefined"},{"id":"public"}])"));
   for (const std::string id : {"public", "predefined"}) {
     SCOPED_TRACE(id);

@@ -5,7 +5,7 @@
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
   Board, BoardColumn, CalendarEvent, CalendarFilters, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock, PomodoroSession, PomodoroStatistics, TaskTime,
-  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission, SharedItem, CollabPeer, ProjectTemplate, TemplateInput, TemplateFavorite,
+  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission, SharedItem, CollabPeer, ProjectTemplate, TemplateInput, TemplateFavorite, TemplateStructure, TemplateComplexity,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
@@ -30,6 +30,8 @@ export type SemanticHit = { id: string; title: string; content?: string; descrip
 export type SemanticResults = { notes: SemanticHit[]; tasks: SemanticHit[]; totalResults: number; cached: boolean; tokensUsed: number };
 export type SearchScope = "both" | "note" | "task";
 export type AiProvider = "openai" | "anthropic" | "google";
+// A project template drafted by the AI service (nothing is saved until the user saves).
+export type TemplateDraft = { name: string; description?: string; structure: TemplateStructure; tags: string[]; complexity_estimate: TemplateComplexity; duration_estimate?: number };
 // What the holder of a "write" share may change of a shared task.
 export type SharedTaskChanges = Partial<Pick<Task, "title" | "description" | "status" | "priority">>;
 export type AiKeyStatus = { ai_credits: number; openai: boolean; anthropic: boolean; google: boolean };
@@ -142,6 +144,7 @@ export interface Methods {
   "calendar.getEvents": { args: { start?: string; end?: string; filters?: CalendarFilters; timeZone?: string }; value: CalendarEvent[] };
   "calendar.exportICalendar": { args: { timeZone?: string; uidDomain?: string }; value: ExportFile };
   "ai.noteCommand": { args: { command: string; text: string; context?: string; noteTitle?: string; today?: string }; value: AiReply<AiUsage & { result: string | { tasks: ExtractedTask[] } }> };
+  "ai.generateTemplate": { args: { projectDescription: string; category?: string; complexity?: string; duration?: number }; value: AiReply<AiUsage & TemplateDraft> };
   "ai.generateSubtasks": { args: { taskTitle: string; taskDescription?: string }; value: AiReply<AiUsage & { subtasks: { title: string; description: string }[] }> };
   "ai.suggestPrompts": { args: { taskTitle: string; taskDescription?: string }; value: AiReply<AiUsage & { prompts: { title: string; prompt: string; category: "implementation" | "testing" | "documentation" | "optimization" }[] }> };
   "ai.prioritizeTasks": { args: { tasks: TaskToRank[]; today?: string }; value: AiReply<AiUsage & { prioritized_tasks: RankedTask[]; overall_strategy: string }> };

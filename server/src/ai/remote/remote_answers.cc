@@ -1,6 +1,8 @@
 // Remote answers of the AI endpoints (see remote_answers.h). Any thread.
 #include "ai/remote/remote_answers.h"
 
+#include "ai/template_draft.h"
+
 #include <cstdio>
 #include <set>
 
@@ -200,6 +202,28 @@ tl::expected<RemoteAnswer, AiRefusal> ranking(const json& request,
                       reply->tokens};
 }
 
+tl::expected<RemoteAnswer, AiRefusal> projectTemplate(const TemplateRequest& asked,
+                                                      const ChatCall& chat) {
+  json given = {{"projectDescription", asked.description},
+                {"category", asked.category},
+                {"complexity", asked.complexity}};
+  if (asked.duration) given["duration"] = *asked.duration;
+  auto reply = chat(
+      "Conçois le modèle du projet que décrit l'utilisateur, dans sa langue. Réponds par un objet "
+      "JSON {\"name\": texte court, \"description\": texte, \"structure\": {\"folders\": "
+      "[{\"name\", \"description\"}], \"tasks\": [{\"title\", \"description\", \"priority\": "
+      "\"low\", \"medium\" ou \"high\"}], \"notes\": [{\"title\", \"content\": Markdown}], "
+      "\"checklist\": [texte]}, \"tags\": [texte], \"complexity_estimate\": \"simple\", "
+      "\"medium\" ou \"complex\", \"duration_estimate\": nombre de jours}.",
+      given.dump(), true);
+  if (!reply) return refused(reply.error().status, reply.error().message);
+  auto object = objectIn(reply->text);
+  if (!object) return tl::unexpected(kUnreadable);
+  auto draft = checkedTemplateDraft(*object, asked);
+  if (!draft) return tl::unexpected(kUnreadable);
+  return RemoteAnswer{std::move(*draft), reply->tokens};
+}
+
 }  // namespace
 
 tl::expected<RemoteAnswer, AiRefusal> remoteAnswer(std::string_view endpoint, const json& request,
@@ -215,6 +239,11 @@ tl::expected<RemoteAnswer, AiRefusal> remoteAnswer(std::string_view endpoint, co
     if (!request.value("tasks", json()).is_array() || request["tasks"].empty())
       return refused(400, "Aucune tâche à classer.");
     return ranking(request, today, chat);
+  }
+  if (endpoint == "generate-template") {
+    auto asked = templateRequestOf(request);
+    if (!asked) return refused(400, "Veuillez décrire votre projet");
+    return projectTemplate(*asked, chat);
   }
   return refused(404, "Point d'accès IA inconnu.");
 }

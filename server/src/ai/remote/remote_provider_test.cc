@@ -207,6 +207,29 @@ TEST_F(RemoteProviderTest, AModelsRankingIsCheckedBeforeItIsAnswered) {
   EXPECT_EQ(post("generate-subtasks", {{"taskTitle", "Écrire"}}).status, 502);
 }
 
+TEST_F(RemoteProviderTest, AModelsTemplateDraftKeepsOnlyWellFormedEntries) {
+  fake().setText(R"({"name": "Boutique", "structure": {"folders": [{"name": "Front"}, {"x": 1}],
+    "tasks": [{"title": "Panier", "priority": "urgent"}, {"description": "no title"}],
+    "notes": "not a list", "checklist": ["Relire", 3]}, "tags": ["web", 7],
+    "complexity_estimate": "huge", "duration_estimate": "soon", "is_predefined": true})");
+  setProfile({{"custom_api_key", "sk-template"}});
+  auto reply = post("generate-template", {{"projectDescription", "Une boutique en ligne"},
+                                          {"complexity", "simple"},
+                                          {"duration", 10}});
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  const json draft = reply.data();
+  EXPECT_EQ(draft["name"], "Boutique");
+  EXPECT_EQ(draft["structure"]["folders"], json::parse(R"([{"name": "Front"}])"));
+  EXPECT_EQ(draft["structure"]["tasks"],
+            json::parse(R"([{"title": "Panier", "priority": "medium"}])"));
+  EXPECT_EQ(draft["structure"]["notes"], json::array());
+  EXPECT_EQ(draft["structure"]["checklist"], json({"Relire"}));
+  EXPECT_EQ(draft["tags"], json({"web"}));
+  EXPECT_EQ(draft["complexity_estimate"], "simple");
+  EXPECT_EQ(draft["duration_estimate"], 10);
+  EXPECT_FALSE(draft.contains("is_predefined"));
+}
+
 TEST_F(RemoteProviderTest, AnOpenAiKeyBringsItsEmbeddingsAndVectorsOfAnotherSizeAreRefused) {
   auto call = [&](const std::string& method, const std::string& path, const json& body) {
     return httpRequest(method, url(path), keyHeaders(token_), body.is_null() ? "" : body.dump());
