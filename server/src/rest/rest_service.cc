@@ -6,6 +6,7 @@
 #include <set>
 
 #include "rest/column_entry.h"
+#include "rest/derived_counts.h"
 #include "rest/notification_rule.h"
 #include "rest/prefer.h"
 #include "rest/query_parser.h"
@@ -284,6 +285,7 @@ RestResult<Response> insert(Storage& storage, Call& call) {
   }
   if (!writtenRowsAllowed(*tx, call, result.rows)) return rowSecurityViolation(table, call.caller);
   if (call.singular && result.rows.size() != 1) return singularMismatch(result.rows.size());
+  keepDerivedCounts(*tx, table, result.rows);
   tx->commit();
   const bool allMerged = !call.prefer.resolution.empty() && !result.inserted && !rows.empty();
   return writeResponse(call, allMerged ? 200 : 201, result.rows,
@@ -347,6 +349,7 @@ RestResult<Response> update(Storage& storage, Call& call) {
   }
   if (!writtenRowsAllowed(*tx, call, rows)) return rowSecurityViolation(call.table, call.caller);
   if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
+  keepDerivedCounts(*tx, call.table, rows);
   tx->commit();
   const bool representation = call.prefer.returnMode == "representation";
   return writeResponse(call, representation ? 200 : 204, rows, writeRange(call, rows.size(), true));
@@ -356,6 +359,7 @@ RestResult<Response> remove(Storage& storage, Call& call) {
   auto tx = storage.begin();
   const auto rows = tx->remove(call.table, reachable(call, Access::Remove, call.query.where));
   if (call.singular && rows.size() != 1) return singularMismatch(rows.size());
+  keepDerivedCounts(*tx, call.table, rows);
   tx->commit();
   const bool representation = call.prefer.returnMode == "representation";
   return writeResponse(call, representation ? 200 : 204, rows,

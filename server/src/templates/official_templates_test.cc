@@ -46,5 +46,25 @@ TEST_F(OfficialTemplatesTest, EveryUserReadsThemNoneChangesThemAndUsesAreCounted
   EXPECT_EQ(after[0]["name"], seen[0]["name"]);
 }
 
+TEST_F(OfficialTemplatesTest, TheFavouriteCountFollowsTheFavouritesOfEveryUser) {
+  const std::string id = officialRows(tokenA_)[0]["id"];
+  auto favouriteCount = [&] {
+    return rest("GET", "/project_templates?select=favorite_count&id=eq." + id, tokenB_)
+        .data()[0]["favorite_count"];
+  };
+  ASSERT_EQ(
+      rest("POST", "/template_favorites", tokenA_, {{"id", "fa"}, {"template_id", id}}).status,
+      201);
+  ASSERT_EQ(
+      rest("POST", "/template_favorites", tokenB_, {{"id", "fb"}, {"template_id", id}}).status,
+      201);
+  EXPECT_EQ(favouriteCount(), 2);
+  EXPECT_EQ(rest("DELETE", "/template_favorites?id=eq.fa", tokenA_).status, 204);
+  EXPECT_EQ(favouriteCount(), 1);
+  EXPECT_EQ(rest("DELETE", "/template_favorites?id=eq.fb", tokenA_).status, 204)
+      << "another's favourite is out of reach";
+  EXPECT_EQ(favouriteCount(), 1);
+}
+
 }  // namespace
 }  // namespace quill::server::testing
