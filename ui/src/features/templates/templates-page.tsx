@@ -37,7 +37,7 @@ export function TemplatesPage() {
   const own = useTemplateStore((state) => state.templates);
   const catalogue = useTemplateCatalogue((state) => state.templates);
   const loading = useTemplateStore((state) => state.loading);
-  const favorites = useTemplateFavorites((state) => state.favorites);
+  const favorites = useTemplateFavorites((state) => state.templateFavorites);
   const userId = useSessionStore((state) => state.session?.user.id ?? "");
   const refreshTick = useSessionStore((state) => state.refreshTick);
   const [filters, setFilters] = useState<TemplateFilters>({ search: "", category: "", complexity: "" });

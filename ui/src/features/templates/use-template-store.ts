@@ -13,7 +13,7 @@ export interface TemplatesState {
 }
 
 export interface FavoritesState {
-  favorites: TemplateFavorite[];
+  templateFavorites: TemplateFavorite[];
   loading: boolean;
   error: string | null;
 }
@@ -43,7 +43,7 @@ export interface FavoriteActions {
 }
 
 const emptyTemplates: TemplatesState = { templates: [], loading: false, error: null };
-const emptyFavorites: FavoritesState = { favorites: [], loading: false, error: null };
+const emptyFavorites: FavoritesState = { templateFavorites: [], loading: false, error: null };
 const patchTemplates = (state: TemplatesState, patch: ListPatch<ProjectTemplate>) =>
   applyListPatch<ProjectTemplate, TemplatesState>(state, patch, "templates");
 const templatesFromSnapshot = (snapshot: TemplatesState) =>
@@ -86,10 +86,10 @@ const favoriteStore = createMirroredStore<FavoritesState, ListPatch<TemplateFavo
   initial: emptyFavorites,
   stateMethod: "templateFavorites.getState",
   event: "templateFavorites.changed",
-  applyPatch: (state, patch) => applyListPatch<TemplateFavorite, FavoritesState>(state, patch, "favorites"),
+  applyPatch: (state, patch) => applyListPatch<TemplateFavorite, FavoritesState>(state, patch, "templateFavorites"),
   fromSnapshot: (snapshot) => applyListPatch<TemplateFavorite, FavoritesState>(emptyFavorites, {
-    upsert: snapshot.favorites ?? [], loading: snapshot.loading ?? false, error: snapshot.error ?? null,
-  }, "favorites"),
+    upsert: snapshot.templateFavorites ?? [], loading: snapshot.loading ?? false, error: snapshot.error ?? null,
+  }, "templateFavorites"),
   actions: (call) => ({
     toggleFavorite: async (templateId) => (await call("templateFavorites.toggleFavorite", { templateId })).favorited,
   }),
