@@ -1,6 +1,8 @@
 // The AI endpoints (see ai_service.h). Called on worker threads.
 #include "ai/ai_service.h"
 
+#include "ai/speech/transcription.h"
+
 #include <chrono>
 #include <set>
 
@@ -18,9 +20,10 @@ namespace {
 using nlohmann::json;
 
 bool isAnswered(std::string_view endpoint) {
-  static const std::set<std::string_view> endpoints = {"note-command", "generate-subtasks",
-                                                       "suggest-prompts", "prioritize-tasks",
-                                                       "generate-template"};
+  static const std::set<std::string_view> endpoints = {"note-command",      "generate-subtasks",
+                                                       "suggest-prompts",   "prioritize-tasks",
+                                                       "generate-template", "voice-analysis",
+                                                       "transcribe"};
   return endpoints.count(endpoint) > 0;
 }
 
@@ -141,9 +144,19 @@ ai::UserAiSettings AiService::userSettings(const std::string& userId) {
 
 Response AiService::answer(const Caller& caller, std::string_view endpoint,
                            const Request& request) {
-  json body = json::parse(request.body, nullptr, false);
-  if (body.is_discarded() || !body.is_object())
-    return ai::serviceFailure(400, "Requête invalide : JSON attendu.");
+  // A recording to transcribe comes as a form; its cache key stands for it as the body.
+  std::optional<ai::TranscriptionRequest> recording;
+  json body;
+  if (endpoint == "transcribe") {
+    auto asked = ai::transcriptionRequestOf(request);
+    if (!asked) return ai::serviceFailure(asked.error().status, asked.error().message);
+    recording = std::move(*asked);
+    body = recording->cacheKey;
+  } else {
+    body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+      return ai::serviceFailure(400, "Requête invalide : JSON attendu.");
+  }
   const std::vector<ai::RemoteModel> chain = ai::modelChain(userSettings(caller.userId));
   const bool paid = chain.empty();  // the built-in provider, paid with credits
   const std::string model = paid ? std::string(ai::kOfflineModelId)
@@ -168,19 +181,22 @@ Response AiService::answer(const Caller& caller, std::string_view endpoint,
   int64_t tokens = 0;
   std::string answeredBy = model;
   if (paid) {
-    auto made = ai::offlineAnswer(endpoint, body, todayOf(body));
+    auto made = recording ? ai::offlineTranscription(*recording)
+                          : ai::offlineAnswer(endpoint, body, todayOf(body));
     if (!made) return ai::serviceFailure(made.error().status, made.error().message);
     reply = std::move(*made);
-    tokens = tokensOf(request.body, reply.dump());
+    tokens = tokensOf(recording ? reply.value("text", "") : request.body, reply.dump());
   } else {
     std::optional<ai::AiRefusal> lastFailure;
     for (const auto& remote : chain) {
-      auto made =
-          ai::remoteAnswer(endpoint, body, todayOf(body),
-                           [&](const std::string& system, const std::string& user, bool wantJson) {
-                             return ai::completeChat(settings_.endpoints, remote, system, user,
-                                                     wantJson);
-                           });
+      auto made = recording
+                      ? ai::remoteTranscription(settings_.endpoints, remote, *recording)
+                      : ai::remoteAnswer(endpoint, body, todayOf(body),
+                                         [&](const std::string& system, const std::string& user,
+                                             bool wantJson) {
+                                           return ai::completeChat(settings_.endpoints, remote,
+                                                                   system, user, wantJson);
+                                         });
       if (made) {
         reply = std::move(made->answer);
         tokens = made->tokens;

@@ -43,6 +43,40 @@ std::optional<year_month_day> dateField(const json& task) {
   return day.ok() ? std::optional(day) : std::nullopt;
 }
 
+// The tasks found in a text: [{title, priority, description?, due_date?}].
+json tasksIn(const std::string& text, year_month_day today) {
+  json tasks = json::array();
+  for (const ExtractedTask& task : extractTasks(text, today)) {
+    json entry = {{"title", task.title}, {"priority", task.priority}};
+    if (!task.description.empty()) entry["description"] = task.description;
+    if (task.dueDate) entry["due_date"] = isoDate(*task.dueDate);
+    tasks.push_back(std::move(entry));
+  }
+  return tasks;
+}
+
+// What a recording's transcription says: its summary, its tasks or both ("action").
+tl::expected<json, AiRefusal> voiceAnalysis(const json& request, year_month_day today) {
+  const std::string text = textField(request, "transcription");
+  const std::string action = request.contains("action") ? textField(request, "action") : "both";
+  if (action != "summary" && action != "tasks" && action != "both") {
+    return tl::unexpected(AiRefusal{400, "Action inconnue : " + action});
+  }
+  if (text.size() > kMaxTextBytes) return tl::unexpected(AiRefusal{400, "Texte trop long."});
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    return tl::unexpected(AiRefusal{400, "Aucune transcription à analyser"});
+  }
+  json answer = json::object();
+  if (action != "tasks") answer["summary"] = extractiveSummary(text, 3);
+  if (action != "summary") {
+    // Speech comes as running text: each sentence is read as a line of its own.
+    std::string lines;
+    for (const auto& sentence : sentencesOf(text)) lines += sentence + "\n";
+    answer["tasks"] = tasksIn(lines, today);
+  }
+  return answer;
+}
+
 tl::expected<json, AiRefusal> noteCommand(const json& request, year_month_day today) {
   std::string command = textField(request, "command");
   std::string text = textField(request, "text");
@@ -53,16 +87,7 @@ tl::expected<json, AiRefusal> noteCommand(const json& request, year_month_day to
   if (command == "summarize") {
     return json{{"result", extractiveSummary(text, 3)}};
   }
-  if (command == "extract-tasks") {
-    json tasks = json::array();
-    for (const ExtractedTask& task : extractTasks(text, today)) {
-      json entry = {{"title", task.title}, {"priority", task.priority}};
-      if (!task.description.empty()) entry["description"] = task.description;
-      if (task.dueDate) entry["due_date"] = isoDate(*task.dueDate);
-      tasks.push_back(std::move(entry));
-    }
-    return json{{"result", {{"tasks", std::move(tasks)}}}};
-  }
+  if (command == "extract-tasks") return json{{"result", {{"tasks", tasksIn(text, today)}}}};
   if (command == "expand" || command == "rephrase" || command == "fix-grammar" ||
       command == "translate") {
     return tl::unexpected(AiRefusal{422, kNeedsProvider});
@@ -116,6 +141,7 @@ tl::expected<json, AiRefusal> offlineAnswer(std::string_view endpoint, const jso
   if (!request.is_object()) return tl::unexpected(AiRefusal{400, "Requête invalide."});
   if (endpoint == "note-command") return noteCommand(request, today);
   if (endpoint == "prioritize-tasks") return prioritize(request, today);
+  if (endpoint == "voice-analysis") return voiceAnalysis(request, today);
   if (endpoint == "generate-template") {
     auto asked = templateRequestOf(request);
     if (!asked) return tl::unexpected(AiRefusal{400, "Veuillez décrire votre projet"});

@@ -22,13 +22,19 @@ size_t appendBody(char* data, size_t size, size_t count, void* out) {
 
 JsonReply postJson(const std::string& url, const std::vector<std::string>& headers,
                    const std::string& body, std::chrono::seconds timeout) {
+  return postBody(url, headers, "application/json", body, timeout);
+}
+
+JsonReply postBody(const std::string& url, const std::vector<std::string>& headers,
+                   const std::string& contentType, const std::string& body,
+                   std::chrono::seconds timeout) {
   JsonReply reply;
   std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
   if (!curl) {
     reply.failure = "curl could not start";
     return reply;
   }
-  curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
+  curl_slist* list = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
   for (const auto& header : headers) list = curl_slist_append(list, header.c_str());
   std::unique_ptr<curl_slist, CurlFree> headerList(list);
   char detail[CURL_ERROR_SIZE] = "";

@@ -17,5 +17,9 @@ struct JsonReply {
 
 JsonReply postJson(const std::string& url, const std::vector<std::string>& headers,
                    const std::string& body, std::chrono::seconds timeout);
+// The same with another content type (a multipart form, say).
+JsonReply postBody(const std::string& url, const std::vector<std::string>& headers,
+                   const std::string& contentType, const std::string& body,
+                   std::chrono::seconds timeout);
 
 }  // namespace quill::server::ai

@@ -224,6 +224,30 @@ tl::expected<RemoteAnswer, AiRefusal> projectTemplate(const TemplateRequest& ask
   return RemoteAnswer{std::move(*draft), reply->tokens};
 }
 
+tl::expected<RemoteAnswer, AiRefusal> voiceAnalysis(const json& request, const ChatCall& chat) {
+  const std::string text = textField(request, "transcription");
+  if (blank(text)) return refused(400, "Aucune transcription à analyser");
+  auto reply =
+      chat("Analyse la transcription d'une note vocale, dans sa langue. Réponds par un objet JSON "
+           "{\"summary\": résumé en 2 ou 3 phrases, \"tasks\": [{\"title\": action à faire, "
+           "\"priority\": \"low\", \"medium\" ou \"high\"}]}.",
+           text, true);
+  if (!reply) return refused(reply.error().status, reply.error().message);
+  auto object = objectIn(reply->text);
+  if (!object) return tl::unexpected(kUnreadable);
+  json tasks = json::array();
+  if ((*object).value("tasks", json()).is_array()) {
+    for (const auto& entry : (*object)["tasks"]) {
+      if (!entry.is_object() || blank(textField(entry, "title"))) continue;
+      const std::string priority = textField(entry, "priority");
+      tasks.push_back({{"title", textField(entry, "title")},
+                       {"priority", isPriority(priority) ? priority : "medium"}});
+    }
+  }
+  return RemoteAnswer{{{"summary", textField(*object, "summary")}, {"tasks", std::move(tasks)}},
+                      reply->tokens};
+}
+
 }  // namespace
 
 tl::expected<RemoteAnswer, AiRefusal> remoteAnswer(std::string_view endpoint, const json& request,
@@ -240,6 +264,7 @@ tl::expected<RemoteAnswer, AiRefusal> remoteAnswer(std::string_view endpoint, co
       return refused(400, "Aucune tâche à classer.");
     return ranking(request, today, chat);
   }
+  if (endpoint == "voice-analysis") return voiceAnalysis(request, chat);
   if (endpoint == "generate-template") {
     auto asked = templateRequestOf(request);
     if (!asked) return refused(400, "Veuillez décrire votre projet");

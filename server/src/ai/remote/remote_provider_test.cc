@@ -50,6 +50,13 @@ class FakeProviders {
     std::lock_guard lock(mutex_);
     received_.push_back(r);
     if (r.path.ends_with("/embeddings")) return embeddings(json::parse(r.body));
+    if (r.path.ends_with("/audio/transcriptions")) {
+      return Response::json(
+          200, {{"text", "Bonjour tout le monde"},
+                {"language", "fr"},
+                {"duration", 1.5},
+                {"segments", {{{"start", 0.0}, {"end", 1.5}, {"text", "Bonjour tout le monde"}}}}});
+    }
     const std::string provider = r.path.ends_with("/chat/completions") ? "openai"
                                  : r.path.ends_with("/messages")       ? "anthropic"
                                                                        : "google";
@@ -228,6 +235,27 @@ TEST_F(RemoteProviderTest, AModelsTemplateDraftKeepsOnlyWellFormedEntries) {
   EXPECT_EQ(draft["complexity_estimate"], "simple");
   EXPECT_EQ(draft["duration_estimate"], 10);
   EXPECT_FALSE(draft.contains("is_predefined"));
+}
+
+TEST_F(RemoteProviderTest, AnOpenAiKeyTranscribesAnyLanguageWithoutSpendingCredits) {
+  setProfile({{"custom_api_key", "sk-voice"}});
+  Headers headers = keyHeaders(token_);
+  headers.back() = "Content-Type: multipart/form-data; boundary=b0";
+  const std::string form =
+      "--b0\r\nContent-Disposition: form-data; name=\"audio\"; filename=\"audio.webm\"\r\n\r\n"
+      "RIFF-not-decoded-here\r\n--b0--\r\n";
+  auto reply = httpRequest("POST", url("/api/ai/transcribe"), headers, form);
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  EXPECT_EQ(reply.data()["text"], "Bonjour tout le monde");
+  EXPECT_EQ(reply.data()["language"], "fr");
+  EXPECT_EQ(reply.data()["segments"].size(), 1u);
+  EXPECT_EQ(credits(), 10);
+  const Request sent = fake().received().back();
+  EXPECT_TRUE(sent.path.ends_with("/openai/v1/audio/transcriptions"));
+  EXPECT_EQ(sent.header("authorization"), "Bearer sk-voice");
+  EXPECT_NE(sent.body.find("RIFF-not-decoded-here"), std::string::npos);
+  EXPECT_NE(sent.body.find("name=\"language\"\r\n\r\nfr"), std::string::npos)
+      << "French by default";
 }
 
 TEST_F(RemoteProviderTest, AnOpenAiKeyBringsItsEmbeddingsAndVectorsOfAnotherSizeAreRefused) {
