@@ -248,3 +248,31 @@ test("the official templates and another user's public one are listed read only 
       await applyAtTopLevel(page, "Kit partagé");
       assert.ok((await topLevelFolders(page)).includes("Logistique"));
     })));
+
+test("the editor drafts a template with the AI service, saved only when the user saves", async (t) =>
+  withPage(t, context, "templates-ai-journey", async (page) => {
+    await signUpNewAccount(page, context.stack.url, "generation");
+    await openTemplates(page);
+    await page.getByRole("button", { name: "Nouveau Template" }).click();
+    const editor = page.getByRole("dialog", { name: "Créer un Template" });
+    await editor.getByLabel("Catégorie *").selectOption({ label: "Web" });
+    await editor.getByRole("tab", { name: "Génération IA" }).click();
+    const generate = editor.getByRole("button", { name: "Générer avec l'IA" });
+    assert.equal(await generate.isDisabled(), true, "disabled while the description is blank");
+    await editor.getByLabel("Décrivez votre projet").fill("Une boutique en ligne avec panier, paiement et espace admin");
+    await editor.getByLabel("Prompt IA personnalisé (optionnel)").fill("Rester simple");
+    await generate.click();
+    await toastSaid(page, "Template généré par l'IA!");
+    assert.equal((await ownTemplates(page)).length, 0, "nothing saved yet");
+    await editor.getByRole("tab", { name: "Informations" }).click();
+    const name = await editor.getByLabel("Nom *").inputValue();
+    assert.ok(name.trim(), "the answer named the template");
+    await editor.getByRole("tab", { name: "Structure" }).click();
+    assert.ok(await editor.getByLabel("Nom du dossier", { exact: true }).count() > 0, "the answer filled the structure");
+    await editor.getByRole("button", { name: "Créer", exact: true }).click();
+    await toastSaid(page, "Template créé");
+    const [saved] = await ownTemplates(page);
+    assert.equal(saved.name, name.trim());
+    assert.equal(saved.ai_prompt, "Rester simple");
+    assert.equal(saved.category, "web");
+  }));

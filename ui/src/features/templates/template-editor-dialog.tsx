@@ -1,15 +1,17 @@
 // The template editor: "Créer un Template" for a new one, "Modifier le Template" for one of the
-// user's own. Its tabs "Informations" and "Structure" edit one draft; saving refuses a blank
-// name ("Le nom est requis"), then adds or updates the template and closes.
+// user's own. Its tabs "Informations", "Structure" and "Génération IA" edit one draft; saving
+// refuses a blank name ("Le nom est requis"), then adds or updates the template and closes.
 import { useState, type FormEvent } from "react";
 import { toast } from "sonner";
 import { Button } from "../../components/ui/button";
 import { Dialog } from "../../components/ui/dialog";
 import { Tabs } from "../../components/ui/tabs";
 import type { ProjectTemplate } from "../../stores/record-types";
+import { TemplateAiFields } from "./template-ai-fields";
 import { draftFor, draftProblem, draftToInput, type TemplateDraft } from "./template-draft";
 import { TemplateInfoFields } from "./template-info-fields";
 import { TemplateStructureFields } from "./template-structure-fields";
+import { useTemplateGeneration } from "./use-template-generation";
 import { useTemplateStore } from "./use-template-store";
 
 // What the editor is open on: a new template (null) or an existing one.
@@ -30,6 +32,8 @@ export function TemplateEditorDialog({ target, onClose }: { target: EditorTarget
 function EditorForm({ template, onClose }: { template: ProjectTemplate | null; onClose: () => void }) {
   const [draft, setDraft] = useState<TemplateDraft>(() => draftFor(template));
   const [saving, setSaving] = useState(false);
+  const [projectDescription, setProjectDescription] = useState("");
+  const { generating, generate } = useTemplateGeneration(draft, setDraft);
   const change = (changes: Partial<TemplateDraft>) => setDraft((current) => ({ ...current, ...changes }));
 
   async function save(event: FormEvent) {
@@ -59,10 +63,15 @@ function EditorForm({ template, onClose }: { template: ProjectTemplate | null; o
       <Tabs label="Sections du template" items={[
         { id: "info", label: "Informations", content: <TemplateInfoFields draft={draft} onChange={change} /> },
         { id: "structure", label: "Structure", content: <TemplateStructureFields structure={draft.structure} onChange={(structure) => change({ structure })} /> },
+        { id: "ai", label: "Génération IA", content: (
+          <TemplateAiFields projectDescription={projectDescription} onProjectDescriptionChange={setProjectDescription}
+            aiPrompt={draft.aiPrompt} onAiPromptChange={(aiPrompt) => change({ aiPrompt })}
+            generating={generating} onGenerate={() => void generate(projectDescription)} />
+        ) },
       ]} />
       <div className="flex justify-end gap-2">
         <Button variant="secondary" onClick={onClose} disabled={saving}>Annuler</Button>
-        <Button type="submit" disabled={saving}>{template ? "Mettre à jour" : "Créer"}</Button>
+        <Button type="submit" disabled={saving || generating}>{template ? "Mettre à jour" : "Créer"}</Button>
       </div>
     </form>
   );
