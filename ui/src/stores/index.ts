@@ -11,5 +11,6 @@ import "../features/sync/use-sync-store";
 import "../features/sharing/use-collaboration-store";
 import "../features/notifications/use-notification-store";
 import "../features/templates/use-template-store";
+import "../features/voice/use-voice-note-store";
 
 export { connectMirroredStores } from "./mirrored-store";

@@ -1,6 +1,6 @@
 // NoteEditor: edits one note (or a new one from a template): title field, block editor, save
-// status, AI commands, tag bar (at most 10 tags), sharing and comments of a saved note,
-// Markdown export and import, save on request. A stored note is read again from the
+// status, AI commands, tag bar (at most 10 tags), sharing, comments and voice notes of a saved
+// note, Markdown export and import, save on request. A stored note is read again from the
 // store before it is shown. Changes are saved 1000 ms after the last one through the note
 // store; a new note gets its UUID at its first save. Closing saves what is still pending.
 // A saved note that has shares, and a note another user shared with this one, are edited live
@@ -28,6 +28,7 @@ import { CollaborationButtons } from "../sharing/collaboration-buttons";
 import { useShareStore } from "../sharing/use-collaboration-store";
 import { TagInput } from "../tags/tag-input";
 import { useTagStore } from "../tags/use-tag-store";
+import { VoiceNoteButton } from "../voice/voice-note-button";
 import { Autosave } from "./autosave";
 import type { NoteTemplate } from "./note-templates";
 import { kUntitled } from "./note-text";
@@ -259,6 +260,7 @@ function OpenNote({ opening, folderId, onClose }: { opening: Opening; folderId?:
           ? <span role="status" className="text-sm text-slate-500 dark:text-slate-400">{saveStatusText(saving, lastSaved, now)}</span>
           : <Badge>Lecture seule</Badge>}
         {canEdit && <NoteAiControls markdown={draft.content} noteTitle={draft.title} appendToNote={appendAiResult} />}
+        {canEdit && noteId && <VoiceNoteButton noteId={noteId} />}
         {!received && (
           <Button variant={tagBarShown ? "secondary" : "ghost"} title="Tags" aria-pressed={tagBarShown}
             onClick={() => setTagBarShown((shown) => !shown)}>

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { chooseRecordingFormat, formatElapsed, volumeLevel, waveformPoints } from "./voice-rules";
+import { chooseRecordingFormat, formatElapsed, transcriptionMarkdown, volumeLevel, waveformPoints } from "./voice-rules";
 import { readRecordingLanguage, storeRecordingLanguage } from "./recording-language";
 
 describe("formatElapsed", () => {
@@ -70,5 +70,15 @@ describe("recording language", () => {
     const refusing = { getItem: () => { throw new Error("denied"); }, setItem: () => { throw new Error("denied"); } };
     expect(readRecordingLanguage(refusing)).toBe("fr");
     expect(() => storeRecordingLanguage(refusing, "en")).not.toThrow();
+  });
+});
+
+describe("transcriptionMarkdown", () => {
+  it("puts the transcription under its heading", () => {
+    expect(transcriptionMarkdown(" Buy milk tomorrow. \n")).toBe("\n\n## Transcription de la note vocale\n\nBuy milk tomorrow.");
+  });
+
+  it.each(["", "  \n "])("adds nothing for the empty transcription %j", (text) => {
+    expect(transcriptionMarkdown(text)).toBeNull();
   });
 });

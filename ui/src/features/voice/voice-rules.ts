@@ -40,3 +40,10 @@ export function waveformPoints(samples: ArrayLike<number>, width: number, height
   points.push([width, height / 2]);
   return points;
 }
+
+// What a finished recording adds to its note: the heading and the transcription after two
+// line breaks each; null when the transcription is empty (nothing is added).
+export function transcriptionMarkdown(transcription: string): string | null {
+  const text = transcription.trim();
+  return text ? `\n\n## Transcription de la note vocale\n\n${text}` : null;
+}
