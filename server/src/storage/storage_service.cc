@@ -105,8 +105,9 @@ StorageService::StorageService(const std::filesystem::path& storageRoot, Keys ke
 Response StorageService::handle(const Request& request, std::string_view route) {
   const std::string& method = request.method;
   if (method == "GET" || method == "HEAD") {
+    // Recordings are private: no object is served by address alone.
     if (startsWith(route, kPublicPrefix)) {
-      return download(request, route.substr(kPublicPrefix.size()), ReadAccess::Public);
+      return accessDenied("The bucket is private: an object is read with its owner's session");
     }
     if (startsWith(route, kAuthenticatedPrefix)) {
       return download(request, route.substr(kAuthenticatedPrefix.size()), ReadAccess::OwnerOnly);

@@ -1,4 +1,5 @@
-// The "voice-notes" bucket over HTTP: upload (raw and multipart) and public read, the owner
+// The "voice-notes" bucket over HTTP: upload (raw and multipart), reads by the owner only (the
+// bucket is private), the owner
 // prefix, overwrite rules, refused keys and callers, the size limit, ranges, HEAD and 304,
 // owner-only downloads, listing, removal and the removal of an account's objects; and the key
 // normaliser's table of cases.
@@ -48,8 +49,11 @@ class StorageTest : public ServerTest {
     return httpRequest(method, url("/storage/v1/object/voice-notes/" + path), headers, body);
   }
 
-  HttpReply publicRead(const std::string& path, Headers headers = {}) {
-    return httpRequest("GET", url("/storage/v1/object/public/voice-notes/" + path), headers);
+  // Reads an object with its owner's session (this test's user unless another token is given).
+  HttpReply ownerRead(const std::string& path, Headers extra = {}, const std::string& token = "") {
+    Headers headers = keyHeaders(token.empty() ? token_ : token);
+    headers.insert(headers.end(), extra.begin(), extra.end());
+    return httpRequest("GET", url("/storage/v1/object/authenticated/voice-notes/" + path), headers);
   }
 
   // Any /storage/v1 call with the client's key headers and a JSON body.
@@ -82,7 +86,7 @@ class StorageTest : public ServerTest {
   std::string userId_;
 };
 
-TEST_F(StorageTest, UploadThenPublicReadReturnsBytesAndContentType) {
+TEST_F(StorageTest, UploadThenOwnerReadReturnsBytesAndTheBucketIsPrivate) {
   const std::string bytes("RIFF\0\x01\x02webm", 11);
   const auto reply = upload("POST", userId_ + "/my%20note.webm", bytes, token_,
                             {"x-upsert: false", "Cache-Control: max-age=3600"});
@@ -90,7 +94,7 @@ TEST_F(StorageTest, UploadThenPublicReadReturnsBytesAndContentType) {
   EXPECT_EQ(reply.data()["Key"], "voice-notes/" + userId_ + "/my note.webm");
   EXPECT_FALSE(reply.data()["Id"].get<std::string>().empty());
 
-  const auto read = publicRead(userId_ + "/my%20note.webm?download");
+  const auto read = ownerRead(userId_ + "/my%20note.webm?download");
   ASSERT_EQ(read.status, 200) << read.body;
   EXPECT_EQ(read.body, bytes);
   EXPECT_EQ(read.header("content-type"), "audio/webm");
@@ -100,21 +104,22 @@ TEST_F(StorageTest, UploadThenPublicReadReturnsBytesAndContentType) {
   EXPECT_EQ(read.header("content-disposition"), "attachment; filename=\"my note.webm\"");
   EXPECT_TRUE(std::filesystem::is_regular_file(dir_.path() / "storage" / "voice-notes" / userId_ /
                                                "my note.webm"));
-  expectStorageError(publicRead(userId_ + "/absent.webm"), "404");
-  expectStorageError(httpRequest("GET", url("/storage/v1/object/public/other/" + userId_ + "/a")),
-                     "404");
+  expectStorageError(ownerRead(userId_ + "/absent.webm"), "404");
+  expectStorageError(httpRequest("GET", url("/storage/v1/object/public/voice-notes/" + userId_ +
+                                            "/my%20note.webm")),
+                     "403");
 }
 
 TEST_F(StorageTest, OverwriteNeedsUpsertAndPutReplacesOnlyExisting) {
   const std::string path = userId_ + "/clip.webm";
   ASSERT_EQ(upload("POST", path, "first", token_).status, 200);
   expectStorageError(upload("POST", path, "second", token_, {"x-upsert: false"}), "409");
-  EXPECT_EQ(publicRead(path).body, "first");
+  EXPECT_EQ(ownerRead(path).body, "first");
 
   ASSERT_EQ(upload("POST", path, "third", token_, {"x-upsert: true"}).status, 200);
-  EXPECT_EQ(publicRead(path).body, "third");
+  EXPECT_EQ(ownerRead(path).body, "third");
   ASSERT_EQ(upload("PUT", path, "fourth", token_).status, 200);
-  EXPECT_EQ(publicRead(path).body, "fourth");
+  EXPECT_EQ(ownerRead(path).body, "fourth");
   expectStorageError(upload("PUT", userId_ + "/never.webm", "x", token_), "404");
 }
 
@@ -122,8 +127,8 @@ TEST_F(StorageTest, KeyUnderAnExistingObjectIsAConflictAndLosesNothing) {
   ASSERT_EQ(upload("POST", userId_ + "/a", "object", token_).status, 200);
   expectStorageError(upload("POST", userId_ + "/a/b", "nested", token_), "409");
   expectStorageError(upload("POST", userId_, "folder", token_, {"x-upsert: true"}), "409");
-  EXPECT_EQ(publicRead(userId_ + "/a").body, "object");
-  expectStorageError(publicRead(userId_ + "/a/b"), "404");
+  EXPECT_EQ(ownerRead(userId_ + "/a").body, "object");
+  expectStorageError(ownerRead(userId_ + "/a/b"), "404");
 }
 
 TEST_F(StorageTest, WritesOutsideOwnPrefixOrByAnonymousAreRefused) {
@@ -138,7 +143,7 @@ TEST_F(StorageTest, WritesOutsideOwnPrefixOrByAnonymousAreRefused) {
                 .status,
             401);
   for (const auto& path : {otherId + "/taken.webm", userId_ + "/anon.webm"}) {
-    expectStorageError(publicRead(path), "404");
+    expectStorageError(ownerRead(path), "404");
   }
 }
 
@@ -158,13 +163,13 @@ TEST_F(StorageTest, KeysThatLeaveTheBucketAreRefused) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "storage" / "escape.webm"));
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "escape.webm"));
-  expectStorageError(publicRead("%2e%2e/%2e%2e/anon-key"), "404");
+  expectStorageError(ownerRead("%2e%2e/%2e%2e/anon-key"), "404");
 }
 
 TEST_F(StorageTest, ObjectsOverTheLimitAreRefused) {
   const std::string big(kDefaultMaxObjectBytes + 1, 'a');
   expectStorageError(upload("POST", userId_ + "/big.webm", big, token_), "413");
-  expectStorageError(publicRead(userId_ + "/big.webm"), "404");
+  expectStorageError(ownerRead(userId_ + "/big.webm"), "404");
 }
 
 TEST_F(StorageTest, RangesSliceTheObjectOrAreRefused) {
@@ -182,7 +187,7 @@ TEST_F(StorageTest, RangesSliceTheObjectOrAreRefused) {
       {"bytes=7-2", 200, "0123456789", ""},       {"lines=1-2", 200, "0123456789", ""},
   };
   for (const auto& c : cases) {
-    const auto reply = publicRead(path, {std::string("Range: ") + c.range});
+    const auto reply = ownerRead(path, {std::string("Range: ") + c.range});
     EXPECT_EQ(reply.status, c.status) << c.range;
     EXPECT_EQ(reply.header("content-range"), c.contentRange) << c.range;
     if (c.status != 416) {
@@ -195,8 +200,9 @@ TEST_F(StorageTest, RangesSliceTheObjectOrAreRefused) {
 TEST_F(StorageTest, HeadAndIfNoneMatchSendNoBytes) {
   const std::string path = userId_ + "/head.webm";
   ASSERT_EQ(upload("POST", path, "some audio", token_).status, 200);
-  const std::string route = "/storage/v1/object/public/voice-notes/" + path;
-  const auto head = httpRequest("HEAD", url(route));
+  const std::string route = "/storage/v1/object/authenticated/voice-notes/" + path;
+  Headers owner = keyHeaders(token_);
+  const auto head = httpRequest("HEAD", url(route), owner);
   EXPECT_EQ(head.status, 200);
   EXPECT_TRUE(head.body.empty());
   EXPECT_EQ(head.header("content-length"), "10");  // the size a GET would send
@@ -206,12 +212,15 @@ TEST_F(StorageTest, HeadAndIfNoneMatchSendNoBytes) {
   ASSERT_FALSE(etag.empty());
 
   for (const std::string& tag : {etag, "W/" + etag, "\"other\", " + etag, std::string("*")}) {
-    const auto cached = httpRequest("GET", url(route), {"If-None-Match: " + tag});
+    Headers conditional = owner;
+    conditional.push_back("If-None-Match: " + tag);
+    const auto cached = httpRequest("GET", url(route), conditional);
     EXPECT_EQ(cached.status, 304) << tag;
     EXPECT_TRUE(cached.body.empty()) << tag;
     EXPECT_EQ(cached.header("etag"), etag) << tag;
   }
-  const auto changed = httpRequest("GET", url(route), {"If-None-Match: \"other\""});
+  owner.push_back("If-None-Match: \"other\"");
+  const auto changed = httpRequest("GET", url(route), owner);
   EXPECT_EQ(changed.status, 200);
   EXPECT_EQ(changed.body, "some audio");
 }
@@ -254,14 +263,14 @@ TEST_F(StorageTest, MultipartUploadStoresTheFilePartWithItsType) {
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(reply.data()["Key"], "voice-notes/" + userId_ + "/note.webm");
 
-  const auto read = publicRead(userId_ + "/note.webm");
+  const auto read = ownerRead(userId_ + "/note.webm");
   EXPECT_EQ(read.body, audio);
   EXPECT_EQ(read.header("content-type"), "audio/ogg");
   EXPECT_EQ(read.header("cache-control"), "max-age=3600");
 
   const std::string truncated = body.substr(0, body.size() - boundary.size() - 8);
   expectStorageError(httpRequest("PUT", url(route), headers, truncated), "400");
-  EXPECT_EQ(publicRead(userId_ + "/note.webm").body, audio);
+  EXPECT_EQ(ownerRead(userId_ + "/note.webm").body, audio);
 }
 
 TEST_F(StorageTest, PutUpdatesInPlaceKeepingTheObjectsId) {
@@ -272,7 +281,7 @@ TEST_F(StorageTest, PutUpdatesInPlaceKeepingTheObjectsId) {
   const auto updated = upload("PUT", path, "second", token_);
   ASSERT_EQ(updated.status, 200) << updated.body;
   EXPECT_EQ(updated.data()["Id"], created.data()["Id"]);
-  EXPECT_EQ(publicRead(path).body, "second");
+  EXPECT_EQ(ownerRead(path).body, "second");
 }
 
 TEST_F(StorageTest, ListShowsTheCallersOwnFolderOnly) {
@@ -334,8 +343,8 @@ TEST_F(StorageTest, RemoveDeletesOnlyTheCallersOwnObjects) {
   EXPECT_EQ(removed.data()[0]["name"], userId_ + "/one.webm");
   EXPECT_EQ(removed.data()[0]["bucket_id"], "voice-notes");
   EXPECT_EQ(removed.data()[1]["metadata"]["size"], 1);
-  expectStorageError(publicRead(userId_ + "/one.webm"), "404");
-  EXPECT_EQ(publicRead(otherId + "/theirs.webm").body, "t");
+  expectStorageError(ownerRead(userId_ + "/one.webm"), "404");
+  EXPECT_EQ(ownerRead(otherId + "/theirs.webm", {}, otherToken).body, "t");
   EXPECT_EQ(list(token_, {{"prefix", userId_}}), json::array());  // no empty folder is left
 
   ASSERT_EQ(upload("POST", userId_ + "/single.webm", "s", token_).status, 200);
@@ -343,7 +352,7 @@ TEST_F(StorageTest, RemoveDeletesOnlyTheCallersOwnObjects) {
                      "404");
   EXPECT_EQ(storage("DELETE", "/object/voice-notes/" + userId_ + "/single.webm", token_).status,
             200);
-  expectStorageError(publicRead(userId_ + "/single.webm"), "404");
+  expectStorageError(ownerRead(userId_ + "/single.webm"), "404");
   expectStorageError(storage("DELETE", "/object/voice-notes", token_, {{"keys", prefixes}}), "400");
 }
 
@@ -357,7 +366,7 @@ TEST_F(StorageTest, RemovingAUsersObjectsEmptiesTheirFolderOnly) {
   StorageService service(dir_.path() / "storage", Keys{});
   EXPECT_EQ(service.removeUserObjects(userId_), 2u);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "storage" / "voice-notes" / userId_));
-  EXPECT_EQ(publicRead(otherId + "/kept.webm").body, "k");
+  EXPECT_EQ(ownerRead(otherId + "/kept.webm", {}, other["access_token"]).body, "k");
   EXPECT_EQ(service.removeUserObjects(userId_), 0u);
   for (const std::string bad : {"", "..", "a/b"}) {
     EXPECT_THROW(service.removeUserObjects(bad), std::invalid_argument) << bad;
