@@ -15,6 +15,15 @@ asio::awaitable<Result<json>> AiClient::post(std::string path, json body) {
   co_return co_await send(std::move(request));
 }
 
+asio::awaitable<Result<json>> AiClient::postForm(std::string path, std::string contentType,
+                                                 std::string body) {
+  HttpRequest request{"POST",
+                      backend_.config().url + path,
+                      {{"Content-Type", contentType}},
+                      std::move(body)};
+  co_return co_await send(std::move(request));
+}
+
 asio::awaitable<Result<json>> AiClient::get(std::string path) {
   HttpRequest request{"GET", backend_.config().url + path, {}, ""};
   co_return co_await send(std::move(request));

@@ -23,6 +23,9 @@ class AiClient {
   // when the answer is not JSON). Fails with kNotAuthenticated when nobody is signed in and
   // kOffline when the backend is known to be out of reach or does not answer.
   boost::asio::awaitable<Result<json>> post(std::string path, json body);
+  // POSTs a body of another type (a multipart form), answered as post() does.
+  boost::asio::awaitable<Result<json>> postForm(std::string path, std::string contentType,
+                                                std::string body);
   // GETs the service's `path`, answered as post() does.
   boost::asio::awaitable<Result<json>> get(std::string path);
 

@@ -26,6 +26,7 @@ void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& 
   registerCollaborationMethods(table, core.collaboration);
   registerNotificationMethods(table, core.notifications);
   registerTemplateMethods(table, core.templates, core.templateFavorites);
+  registerVoiceMethods(table, core.voiceNotes);
   registerSharedMethods(table, core.shared, core.channels, core.backend);
   table.declareEvent("auth.changed", "A session event: {event, session}");
   table.declareEvent("connectivity.changed", "The backend became reachable or not: {isOnline}");

@@ -26,6 +26,7 @@ class TaskStore;
 class TemplateFavoriteStore;
 class TemplateStore;
 class TimeBlockStore;
+class VoiceNoteStore;
 class AiClient;
 class PersonalSettings;
 class PomodoroStore;
@@ -63,6 +64,8 @@ void registerNotificationMethods(MethodTable& table, NotificationStore& notifica
 // templates.*, templateCatalogue.* and templateFavorites.*
 void registerTemplateMethods(MethodTable& table, TemplateStore& templates,
                              TemplateFavoriteStore& favorites);
+// voiceNotes.*
+void registerVoiceMethods(MethodTable& table, VoiceNoteStore& voiceNotes);
 // shares.sharedWithMe / saveSharedNote / updateSharedTask and collab.*
 void registerSharedMethods(MethodTable& table, SharedItems& shared, NoteChannels& channels,
                            BackendClient& backend);

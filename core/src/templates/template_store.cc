@@ -102,7 +102,8 @@ asio::awaitable<void> TemplateStore::pullCatalogue() {
       if (textOf(row, "user_id") == user) continue;
       json record = templateFromBackend(row);
       record["from_catalogue"] = true;
-      published[idOf(record)] = std::move(record);
+      const std::string id = idOf(record);  // read before the move: `=` runs its right side first
+      published[id] = std::move(record);
     }
   }
   if (complete && currentUser() == user) {

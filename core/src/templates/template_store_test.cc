@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <set>
+
 #include "templates/template_favorite_store.h"
 #include "templates/template_rules.h"
 #include "test_backend.h"
@@ -118,8 +120,16 @@ TEST_F(TemplateStoreTest, OthersPublicTemplatesAreReadOnlyButCopiedAndApplied) {
 
   rig.run(rig.core.templates.fetchTemplates());
   const json catalogue = rig.core.templates.catalogueState()["templates"];
-  ASSERT_EQ(catalogue.size(), 1u) << catalogue;
-  EXPECT_EQ(catalogue[0]["id"], sharedId);
+  std::set<std::string> listed;
+  int official = 0;
+  for (const auto& entry : catalogue) {
+    listed.insert(entry["id"]);
+    official += entry["is_predefined"] == true;
+  }
+  EXPECT_EQ(listed.size(), catalogue.size());
+  EXPECT_TRUE(listed.count(sharedId)) << catalogue;
+  EXPECT_GE(official, 4) << "the official set is listed whole";
+  EXPECT_EQ(catalogue.size(), official + 1u) << "the other user's private template is not";
   EXPECT_TRUE(rig.core.templates.state()["templates"].empty());
 
   auto edited = rig.run(rig.core.templates.updateTemplate(sharedId, {{"name", "Pris"}}));

@@ -57,6 +57,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       collaboration(storeContext(backendConfig.platform)),
       templates(storeContext(backendConfig.platform), folders, this->loop),
       templateFavorites(storeContext(backendConfig.platform)),
+      voiceNotes(storeContext(backendConfig.platform), ai),
       account(*db, queue, backend, events, clock),
       maintenance(*db, databaseFile(dataDir), queue, backend),
       admin(backend),

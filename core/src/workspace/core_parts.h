@@ -45,6 +45,7 @@
 #include "tasks/task_store.h"
 #include "templates/template_favorite_store.h"
 #include "templates/template_store.h"
+#include "voice/voice_note_store.h"
 
 namespace quill {
 
@@ -99,6 +100,7 @@ struct CoreParts {
   CollaborationStore collaboration;
   TemplateStore templates;
   TemplateFavoriteStore templateFavorites;
+  VoiceNoteStore voiceNotes;
   AccountService account;
   PersonalSettings settings{backend, account, clock};
   MaintenanceService maintenance;

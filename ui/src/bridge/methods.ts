@@ -5,7 +5,7 @@
 import type { AuthChange, Session, User } from "../features/auth/auth-types";
 import type {
   Board, BoardColumn, CalendarEvent, CalendarFilters, BoardMetrics, BoardTemplateType, CoreToast, DueReminder, Folder, GitLink, GitMetadata, ListPatch, Note, NoteSummary, RecurrencePattern, Reminder, StoredRecord, Task, SyncConflict, SyncStatus, Tag, TimeBlock, PomodoroSession, PomodoroStatistics, TaskTime,
-  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission, SharedItem, CollabPeer, ProjectTemplate, TemplateInput, TemplateFavorite, TemplateStructure, TemplateComplexity,
+  DirectoryUser, ResourceComment, ResourceNotification, ResourceType, Share, SharePermission, SharedItem, CollabPeer, ProjectTemplate, TemplateInput, TemplateFavorite, TemplateStructure, TemplateComplexity, VoiceNote,
 } from "../stores/record-types";
 
 type None = Record<string, never>;
@@ -16,6 +16,7 @@ type SharesState = { shares: Share[]; loading: boolean; error: string | null };
 type CommentsState = { comments: ResourceComment[]; loading: boolean; error: string | null };
 type TemplatesState = { templates: ProjectTemplate[]; loading: boolean; error: string | null };
 type FavoritesState = { templateFavorites: TemplateFavorite[]; loading: boolean; error: string | null };
+type VoiceNotesState = { voiceNotes: VoiceNote[]; loading: boolean; error: string | null };
 type NotificationsState = { notifications: ResourceNotification[]; loading: boolean; error: string | null };
 // The AI service's answer as it came: its HTTP status and its JSON body (an error body on failure).
 export type AiReply<T> = { status: number; body: T | { error?: string; message?: string } | null };
@@ -124,6 +125,11 @@ export interface Methods {
   "templateCatalogue.getState": { args: None; value: TemplatesState };
   "templateFavorites.getState": { args: None; value: FavoritesState };
   "templateFavorites.toggleFavorite": { args: { templateId: string }; value: { favorited: boolean } };
+  "voiceNotes.getState": { args: None; value: VoiceNotesState };
+  "voiceNotes.fetchVoiceNotes": { args: None; value: null };
+  "voiceNotes.recordVoiceNote": { args: { noteId: string; audio: string; mimeType: string; duration: number; language: "fr" | "en" }; value: { voiceNote: VoiceNote; transcription: string; summary: string | null } };
+  "voiceNotes.readAudio": { args: { id: string }; value: { mimeType: string; audio: string } };
+  "voiceNotes.deleteVoiceNote": { args: { id: string }; value: null };
   "comments.getState": { args: None; value: CommentsState };
   "comments.fetchComments": { args: { resourceType: ResourceType; resourceId: string }; value: null };
   "comments.addComment": { args: { resourceType: ResourceType; resourceId: string; content: string; mentions: string[] }; value: ResourceComment };
@@ -264,6 +270,8 @@ export interface Events {
   "comments.changed": ListPatch<ResourceComment>;
   "notifications.changed": ListPatch<ResourceNotification>;
   "tags.changed": ListPatch<Tag>;
+  "voiceNotes.changed": ListPatch<VoiceNote>;
+  "voiceNotes.progress": { noteId: string; phase: "uploading" | "transcribing" };
   "templates.changed": ListPatch<ProjectTemplate>;
   "templateCatalogue.changed": ListPatch<ProjectTemplate>;
   "templateFavorites.changed": ListPatch<TemplateFavorite>;

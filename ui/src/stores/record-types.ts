@@ -393,3 +393,21 @@ export interface TemplateFavorite extends StoredRecord {
   user_id: string;
   template_id: string;
 }
+
+// A recording made for a note, with its transcription and analysis.
+export type VoiceNoteStatus = "uploading" | "completed";
+export interface VoiceNote extends StoredRecord {
+  user_id: string;
+  note_id: string;
+  title: string;
+  audio_url: string;
+  audio_file_size: number;
+  duration: number;
+  status: VoiceNoteStatus;
+  tags: string[];
+  transcription?: string | null;
+  transcription_timestamps?: { start: number; end: number; text: string }[] | null;
+  language?: string | null;
+  ai_summary?: string | null;
+  extracted_tasks?: unknown[] | null;
+}
