@@ -1,8 +1,6 @@
 // TemplateStore operations (see template_store.h). Event loop only.
 #include "templates/template_store.h"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <iostream>
 #include <map>
 
@@ -36,20 +34,26 @@ RecordStoreSpec templateSpec() {
 
 }  // namespace
 
-TemplateStore::TemplateStore(StoreContext context, FolderStore& folders, asio::any_io_executor loop)
+TemplateStore::TemplateStore(StoreContext context, FolderStore& folders)
     : RecordStore(std::move(context), templateSpec()),
       folders_(folders),
-      loop_(std::move(loop)),
       catalogue_(ctx_.events, "templateCatalogue.changed", "templates") {
-  // A use record reached the backend: the backend counts the use (once per record).
+  // A use record reached the backend, which counts it in the same write: the template shows
+  // one use more (a pull made before the replay showed the count without it).
   ReplayPolicy usage;
   usage.entityType = "template_usage";
   usage.table = kUsageTable;
   usage.deletion = DeletionKind::kHard;
   usage.onReplayed = [this](const QueueEntry& entry, const json&) {
     (void)ctx_.db.update(kUsageTable, json(entry.entityId), {{"synced", true}});
-    asio::co_spawn(loop_, countUse(textOf(entry.data, "template_id")), asio::detached);
+    const std::string used = textOf(entry.data, "template_id");
+    auto stored = ctx_.db.get(kTable, used);
+    if (stored && *stored && isSynced(**stored)) {
+      (void)ctx_.db.update(kTable, json(used),
+                           {{"usage_count", integerOf(**stored, "usage_count") + 1}});
+    }
   };
+  usage.afterBatch = [this] { reloadLocal(); };
   ctx_.engine.registerPolicy(std::move(usage));
 }
 
@@ -214,8 +218,6 @@ asio::awaitable<Result<json>> TemplateStore::applyTemplate(std::string id, std::
   changes.insert(changes.end(), filings.begin(), filings.end());
   changes.push_back({"template_usage", idOf(use), "create", use, user});
 
-  json counted = *chosen;
-  counted["usage_count"] = integerOf(counted, "usage_count") + 1;
   auto committed = ctx_.queue.writeLocalAndQueueAll(
       [&]() -> Result<void> {
         for (const auto& [table, records] : {std::pair{FolderStore::kTable, &plan.folders},
@@ -227,8 +229,7 @@ asio::awaitable<Result<json>> TemplateStore::applyTemplate(std::string id, std::
         }
         if (auto filed = folders_.writeFilings(filings); !filed) return filed;
         if (auto used = ctx_.db.add(kUsageTable, use); !used) return tl::unexpected(used.error());
-        // Shown at once; the backend keeps the true count.
-        return ctx_.db.put(kTable, counted);
+        return Result<void>{};
       },
       changes);
   if (!committed) co_return tl::unexpected(failWith(committed.error()));
@@ -240,17 +241,6 @@ asio::awaitable<Result<json>> TemplateStore::applyTemplate(std::string id, std::
                   {"taskCount", plan.tasks.size()},
                   {"noteCount", plan.notes.size()}};
   co_return outcome;
-}
-
-asio::awaitable<void> TemplateStore::countUse(std::string templateId) {
-  if (templateId.empty()) co_return;
-  json args = {{"template_uuid", templateId}};
-  const BackendResult counted =
-      co_await ctx_.backend.rpc("increment_template_usage", std::move(args));
-  if (counted.error) {
-    std::cerr << "[Templates] use of " << templateId << " not counted: " << counted.error->message
-              << '\n';
-  }
 }
 
 }  // namespace quill

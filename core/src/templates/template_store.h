@@ -5,10 +5,9 @@
 // show offline; "templateCatalogue.changed"), and applying a template: its folders, tasks and
 // notes, their filings and the use record are written in ONE local transaction with their queue
 // entries (nothing half-created), then sent; the backend counts the use once the use record
-// reached it. Publishes "templates.changed". Event loop only.
+// reached it (in that same write). Publishes "templates.changed". Event loop only.
 #pragma once
 
-#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <functional>
 #include <optional>
@@ -26,10 +25,14 @@ class TemplateStore : public RecordStore {
   static constexpr const char* kTable = "project_templates";
   static constexpr const char* kUsageTable = "template_usage";
 
-  TemplateStore(StoreContext context, FolderStore& folders, boost::asio::any_io_executor loop);
+  TemplateStore(StoreContext context, FolderStore& folders);
 
   json catalogueState() const { return catalogue_.snapshot(); }
   void reloadLocal() override;
+  // Its templates and their use records (sent before the templates are pulled again).
+  bool ownsType(const std::string& type) const override {
+    return RecordStore::ownsType(type) || type == "template_usage";
+  }
 
   // The own templates and the catalogue from the local tables at once, then (online) both
   // pulled from the backend.
@@ -59,10 +62,8 @@ class TemplateStore : public RecordStore {
   Result<json> readableTemplate(const std::string& id);
   void showCatalogue();
   boost::asio::awaitable<void> pullCatalogue();
-  boost::asio::awaitable<void> countUse(std::string templateId);
 
   FolderStore& folders_;
-  boost::asio::any_io_executor loop_;
   ListState catalogue_;
   std::function<void()> applied_;
 };

@@ -83,6 +83,8 @@ TEST_F(TemplateStoreTest, ApplyingCreatesEverythingFiledAndTheBackendCountsTheUs
   EXPECT_TRUE(rig.queued("task").empty());
   EXPECT_EQ(rig.backendRow("tasks", tasks["API"]["id"])["title"], "API");
   EXPECT_EQ(rig.backendRow("project_templates", sprint["id"])["usage_count"], 1);
+  EXPECT_EQ(rig.localRecord("project_templates", sprint["id"])->at("usage_count"), 1)
+      << "the pull after the replay brings the counted use";
   EXPECT_EQ(local(rig, TemplateStore::kUsageTable).at(0)["synced"], true);
 }
 
@@ -106,6 +108,7 @@ TEST_F(TemplateStoreTest, AFailedApplyLeavesNothingBehind) {
   EXPECT_TRUE(rig.queued("folder").empty());
   EXPECT_TRUE(rig.queued("task").empty());
   EXPECT_EQ(rig.localRecord("project_templates", sprint["id"])->at("usage_count"), 0);
+  EXPECT_TRUE(rig.queued("template_usage").empty());
 }
 
 TEST_F(TemplateStoreTest, OthersPublicTemplatesAreReadOnlyButCopiedAndApplied) {

@@ -1,6 +1,8 @@
 // Counts the server keeps for its clients, refreshed in the transaction of the write that
 // changes them: a template's `favorite_count` is the number of `template_favorites` rows naming
-// it, recounted for each template whose favourites a write added or removed.
+// it and its `usage_count` the number of `template_usage` rows (its uses), recounted for each
+// template whose favourites or uses a write added or removed. (The procedure
+// increment_template_usage still raises the count by one for a client that records no use.)
 #pragma once
 
 #include <vector>

@@ -189,11 +189,11 @@ TEST_F(RpcTest, AccountRemovalDeletesTheCallersStoredFiles) {
   const auto bucket = dir_.path() / "storage" / "voice-notes";
   EXPECT_FALSE(std::filesystem::exists(bucket / idA_));
   EXPECT_TRUE(std::filesystem::is_regular_file(bucket / idB_ / "kept.webm"));
-  const auto read = [&](const std::string& key) {
-    return httpRequest("GET", url("/storage/v1/object/public/voice-notes/" + key));
+  const auto readAsB = [&](const std::string& key) {
+    return httpRequest("GET", url("/storage/v1/object/authenticated/voice-notes/" + key),
+                       keyHeaders(tokenB_));
   };
-  EXPECT_EQ(read(idA_ + "/a.webm").data()["statusCode"], "404");
-  EXPECT_EQ(read(idB_ + "/kept.webm").body, "audio");
+  EXPECT_EQ(readAsB(idB_ + "/kept.webm").body, "audio");
 }
 
 TEST_F(RpcTest, UnknownFunctionIsNotFound) {

@@ -46,7 +46,7 @@ TEST_F(OfficialTemplatesTest, EveryUserReadsThemNoneChangesThemAndUsesAreCounted
   EXPECT_EQ(after[0]["name"], seen[0]["name"]);
 }
 
-TEST_F(OfficialTemplatesTest, TheFavouriteCountFollowsTheFavouritesOfEveryUser) {
+TEST_F(OfficialTemplatesTest, FavouriteAndUseCountsFollowTheRecordsOfEveryUser) {
   const std::string id = officialRows(tokenA_)[0]["id"];
   auto favouriteCount = [&] {
     return rest("GET", "/project_templates?select=favorite_count&id=eq." + id, tokenB_)
@@ -64,6 +64,13 @@ TEST_F(OfficialTemplatesTest, TheFavouriteCountFollowsTheFavouritesOfEveryUser) 
   EXPECT_EQ(rest("DELETE", "/template_favorites?id=eq.fb", tokenA_).status, 204)
       << "another's favourite is out of reach";
   EXPECT_EQ(favouriteCount(), 1);
+
+  ASSERT_EQ(rest("POST", "/template_usage", tokenB_, {{"id", "u1"}, {"template_id", id}}).status,
+            201);
+  EXPECT_EQ(rest("GET", "/project_templates?select=usage_count&id=eq." + id, tokenA_)
+                .data()[0]["usage_count"],
+            1)
+      << "a recorded use is counted in its own write";
 }
 
 }  // namespace
