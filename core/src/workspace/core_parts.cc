@@ -55,7 +55,7 @@ CoreParts::CoreParts(const std::filesystem::path& dataDir, BackendConfig backend
       pomodoro(storeContext(backendConfig.platform)),
       notifications(storeContext(backendConfig.platform)),
       collaboration(storeContext(backendConfig.platform)),
-      templates(storeContext(backendConfig.platform), folders, this->loop),
+      templates(storeContext(backendConfig.platform), folders),
       templateFavorites(storeContext(backendConfig.platform)),
       voiceNotes(storeContext(backendConfig.platform), ai),
       account(*db, queue, backend, events, clock),
