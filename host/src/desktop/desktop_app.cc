@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/bundle_scheme.h"
+#include "desktop/microphone_access.h"
 #include "desktop/navigation_policy.h"
 #include "desktop/page_bridge.h"
 #include "desktop/system_notifications.h"
@@ -110,6 +111,7 @@ int runDesktop(HostContext& context) {
   setIconFromBundle(GTK_WINDOW(window), context.bundle);
   SystemNotifications notifications(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   installSystemNotifications(web, view, GTK_WINDOW(window), notifications);
+  installMicrophoneAccess(view);
   g_unix_signal_add(SIGINT, quitOnSignal, nullptr);
   g_unix_signal_add(SIGTERM, quitOnSignal, nullptr);
 
