@@ -1,6 +1,7 @@
 // The Secret Service through libsecret, every call bounded by a deadline (see keyring.h).
 // Blocking GLib calls run on a short-lived thread of their own; the caller waits for the
-// answer or the deadline, whichever comes first. Any thread.
+// answer or the deadline, whichever comes first (a late call is cancelled and its thread
+// joined). Any thread.
 #include "backend/keyring.h"
 
 #include <libsecret/secret.h>
@@ -67,25 +68,34 @@ void markFailed() {
   all.byAddress[sessionBusAddress()] = false;
 }
 
-// Runs `work` on a thread of its own and waits for it at most `deadline`; nullopt on timeout
-// (the thread then ends by itself whenever the bus answers or gives up).
+// Runs `work` on a thread of its own and waits for it at most `deadline`; nullopt on timeout.
+// A late call is cancelled and its thread joined, so no call outlives its caller (a thread left
+// blocked on the bus would still run while the process exits).
 template <class T>
-std::optional<T> withinDeadline(std::chrono::milliseconds deadline, std::function<T()> work) {
-  auto promise = std::make_shared<std::promise<T>>();
-  std::future<T> answer = promise->get_future();
-  std::thread([promise, work = std::move(work)] { promise->set_value(work()); }).detach();
-  if (answer.wait_for(deadline) != std::future_status::ready) return std::nullopt;
+std::optional<T> withinDeadline(std::chrono::milliseconds deadline,
+                                std::function<T(GCancellable*)> work) {
+  GCancellable* cancellable = g_cancellable_new();
+  std::promise<T> promise;
+  std::future<T> answer = promise.get_future();
+  std::thread worker([&promise, &work, cancellable] { promise.set_value(work(cancellable)); });
+  const bool ready = answer.wait_for(deadline) == std::future_status::ready;
+  if (!ready) g_cancellable_cancel(cancellable);
+  worker.join();
+  g_object_unref(cancellable);
+  if (!ready) return std::nullopt;
   return answer.get();
 }
 
-GVariant* callBus(GDBusConnection* bus, const char* method, GVariant* args, const char* type) {
+GVariant* callBus(GDBusConnection* bus, const char* method, GVariant* args, const char* type,
+                  GCancellable* cancellable) {
   return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                      "org.freedesktop.DBus", method, args, G_VARIANT_TYPE(type),
-                                     G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+                                     G_DBUS_CALL_FLAGS_NONE, -1, cancellable, nullptr);
 }
 
-bool secretServiceOwned(GDBusConnection* bus) {
-  GVariant* reply = callBus(bus, "NameHasOwner", g_variant_new("(s)", kSecretServiceName), "(b)");
+bool secretServiceOwned(GDBusConnection* bus, GCancellable* cancellable) {
+  GVariant* reply =
+      callBus(bus, "NameHasOwner", g_variant_new("(s)", kSecretServiceName), "(b)", cancellable);
   if (!reply) return false;
   gboolean owned = FALSE;
   g_variant_get(reply, "(b)", &owned);
@@ -93,8 +103,8 @@ bool secretServiceOwned(GDBusConnection* bus) {
   return owned;
 }
 
-bool secretServiceActivatable(GDBusConnection* bus) {
-  GVariant* reply = callBus(bus, "ListActivatableNames", nullptr, "(as)");
+bool secretServiceActivatable(GDBusConnection* bus, GCancellable* cancellable) {
+  GVariant* reply = callBus(bus, "ListActivatableNames", nullptr, "(as)", cancellable);
   if (!reply) return false;
   GVariantIter* names = nullptr;
   g_variant_get(reply, "(as)", &names);
@@ -108,10 +118,10 @@ bool secretServiceActivatable(GDBusConnection* bus) {
   return found;
 }
 
-bool secretServiceOnBus() {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+bool secretServiceOnBus(GCancellable* cancellable) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, nullptr);
   if (!bus) return false;
-  bool present = secretServiceOwned(bus) || secretServiceActivatable(bus);
+  bool present = secretServiceOwned(bus, cancellable) || secretServiceActivatable(bus, cancellable);
   g_object_unref(bus);
   return present;
 }
@@ -125,7 +135,8 @@ Error refusal(GError* error) {
 // Runs one keyring call within the deadline; any failure makes the keyring unusable for this
 // bus address, so later secrets go to files instead of waiting again.
 template <class T>
-Result<T> keyringCall(std::chrono::milliseconds deadline, std::function<Result<T>()> work) {
+Result<T> keyringCall(std::chrono::milliseconds deadline,
+                      std::function<Result<T>(GCancellable*)> work) {
   std::optional<Result<T>> answer = withinDeadline<Result<T>>(deadline, std::move(work));
   if (!answer) {
     markFailed();
@@ -154,9 +165,9 @@ bool usable(std::chrono::milliseconds deadline) {
 
 Result<std::optional<std::string>> lookup(const ItemKey& key, std::chrono::milliseconds deadline) {
   return keyringCall<std::optional<std::string>>(
-      deadline, [key]() -> Result<std::optional<std::string>> {
+      deadline, [key](GCancellable* cancellable) -> Result<std::optional<std::string>> {
         GError* error = nullptr;
-        gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "data_folder",
+        gchar* value = secret_password_lookup_sync(schema(), cancellable, &error, "data_folder",
                                                    key.dataFolder.c_str(), "secret",
                                                    key.name.c_str(), nullptr);
         if (error) return tl::unexpected(refusal(error));
@@ -169,20 +180,21 @@ Result<std::optional<std::string>> lookup(const ItemKey& key, std::chrono::milli
 
 Result<void> store(const ItemKey& key, const std::string& label, const std::string& value,
                    std::chrono::milliseconds deadline) {
-  return keyringCall<void>(deadline, [key, label, value]() -> Result<void> {
-    GError* error = nullptr;
-    secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
-                               nullptr, &error, "data_folder", key.dataFolder.c_str(), "secret",
-                               key.name.c_str(), nullptr);
-    if (error) return tl::unexpected(refusal(error));
-    return {};
-  });
+  return keyringCall<void>(
+      deadline, [key, label, value](GCancellable* cancellable) -> Result<void> {
+        GError* error = nullptr;
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                   value.c_str(), cancellable, &error, "data_folder",
+                                   key.dataFolder.c_str(), "secret", key.name.c_str(), nullptr);
+        if (error) return tl::unexpected(refusal(error));
+        return {};
+      });
 }
 
 Result<void> clear(const ItemKey& key, std::chrono::milliseconds deadline) {
-  return keyringCall<void>(deadline, [key]() -> Result<void> {
+  return keyringCall<void>(deadline, [key](GCancellable* cancellable) -> Result<void> {
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "data_folder", key.dataFolder.c_str(),
+    secret_password_clear_sync(schema(), cancellable, &error, "data_folder", key.dataFolder.c_str(),
                                "secret", key.name.c_str(), nullptr);
     if (error) return tl::unexpected(refusal(error));
     return {};
