@@ -221,7 +221,14 @@ describe("supabase-js against quill-marke-server", () => {
     saved.bruno = brunoNote;
   });
 
-  it("uploads a voice note as bytes and reads it back by its public address", async () => {
+  // Recordings are private: read with the owner's session, never by address alone.
+  const ownerFetch = async (key, headers = {}) => {
+    const { access_token: token } = (await ana.auth.getSession()).data.session;
+    return fetch(`${server.url}/storage/v1/object/authenticated/voice-notes/${key}`,
+      { headers: { apikey: server.anonKey, Authorization: `Bearer ${token}`, ...headers } });
+  };
+
+  it("uploads a voice note as bytes and reads it back with the owner's session only", async () => {
     const bucket = ana.storage.from("voice-notes");
     const key = `${anaId}/x.webm`;
     const bytes = Buffer.concat([Buffer.from([0x1a, 0x45, 0xdf, 0xa3]), randomBytes(2048)]);
@@ -231,8 +238,9 @@ describe("supabase-js against quill-marke-server", () => {
     assert.equal(uploaded.fullPath, `voice-notes/${key}`);
 
     const { publicUrl } = bucket.getPublicUrl(key).data;
-    assert.equal(publicUrl, `${server.url}/storage/v1/object/public/voice-notes/${key}`);
-    const fetched = await fetch(publicUrl);
+    const byAddress = await (await fetch(publicUrl)).json();
+    assert.equal(byAddress.statusCode, "403", "no object is served by its address alone");
+    const fetched = await ownerFetch(key);
     assert.equal(fetched.status, 200);
     assert.equal(fetched.headers.get("content-type"), "audio/webm");
     assert.deepEqual(Buffer.from(await fetched.arrayBuffer()), bytes);
@@ -251,7 +259,7 @@ describe("supabase-js against quill-marke-server", () => {
     const key = `${anaId}/blob.webm`;
     const bytes = randomBytes(1024);
     ok(await bucket.upload(key, new Blob([bytes], { type: "audio/webm" })));
-    const fetched = await fetch(bucket.getPublicUrl(key).data.publicUrl);
+    const fetched = await ownerFetch(key);
     assert.equal(fetched.status, 200);
     assert.equal(fetched.headers.get("content-type"), "audio/webm");
     assert.deepEqual(Buffer.from(await fetched.arrayBuffer()), bytes);
@@ -262,7 +270,7 @@ describe("supabase-js against quill-marke-server", () => {
     const key = `${anaId}/plage.webm`;
     const bytes = randomBytes(256);
     ok(await bucket.upload(key, bytes, { contentType: "audio/webm" }));
-    const part = await fetch(bucket.getPublicUrl(key).data.publicUrl, { headers: { Range: "bytes=10-19" } });
+    const part = await ownerFetch(key, { Range: "bytes=10-19" });
     assert.equal(part.status, 206);
     assert.equal(part.headers.get("content-range"), "bytes 10-19/256");
     assert.deepEqual(Buffer.from(await part.arrayBuffer()), bytes.subarray(10, 20));
@@ -280,7 +288,7 @@ describe("supabase-js against quill-marke-server", () => {
 
     const removed = ok(await bucket.remove([key]));
     assert.deepEqual(removed.map((entry) => entry.name), [key]);
-    const gone = await fetch(bucket.getPublicUrl(key).data.publicUrl);
+    const gone = await ownerFetch(key);
     assert.equal((await gone.json()).statusCode, "404");
     assert.ok(!ok(await bucket.list(anaId)).some((entry) => entry.name === "liste.webm"));
   });
