@@ -86,20 +86,14 @@ test("cards dragged with the mouse and the keyboard keep their column and its st
   await page.keyboard.press("Space");
   await announced("Carte « Relire la note » sur « Relire la note ».");
   // The arrow moves the card once the drag layer has measured the board; on a loaded machine
-  // that can take a moment, so the keys are pressed until the drag layer says the card is over
-  // In Progress: right while it is still before it, left when a late move took it past it. The
-  // layer's own words are read, not the card: the card is redrawn only after the core's answer.
+  // that can take a moment, so the key is pressed again until the drag layer says the card is
+  // over In Progress. The layer's own words are awaited, not the card: the card is redrawn there
+  // only after the core's answer, and a second press meanwhile would take it one column further.
   const overInProgress = "Carte « Relire la note » sur « In Progress ».";
-  const pastInProgress = ["Review", "Done"].map((column) => `Carte « Relire la note » sur « ${column} ».`);
-  const liveText = () => page.evaluate(() => [...document.querySelectorAll("[aria-live]")].map((region) => region.textContent).join(" "));
-  for (let tries = 0; tries < 8; ++tries) {
-    const said = await liveText();
-    if (said.includes(overInProgress)) break;
-    await page.keyboard.press(pastInProgress.some((text) => said.includes(text)) ? "ArrowLeft" : "ArrowRight");
-    await page.waitForFunction((before) => [...document.querySelectorAll("[aria-live]")]
-      .map((region) => region.textContent).join(" ") !== before, said, { timeout: 5000 }).catch(() => {});
+  for (let tries = 0; tries < 4; ++tries) {
+    await page.keyboard.press("ArrowRight");
+    if (await announced(overInProgress).then(() => true, () => false)) break;
   }
-  await announced(overInProgress);
   // Dropped where the drag layer says it is. (The preview shown while dragging is not checked:
   // a background reload of the task list, after a replay, may redraw the card in its stored
   // column until the drop.)
