@@ -1,5 +1,9 @@
 // Bridge methods shares.*, comments.* and notifications.*: sharing a note or task by e-mail
 // address, its comment thread, and the signed-in user's notifications. Event loop only.
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/this_coro.hpp>
+
 #include "bridge/bridge_methods.h"
 #include "collaboration/collaboration_store.h"
 #include "collaboration/notification_store.h"
@@ -32,9 +36,14 @@ void registerCollaborationMethods(MethodTable& table, CollaborationStore& store)
                                          arg("resourceId", ArgType::kString)};
   table.bind("shares.getState", "The shares loaded so far {shares, loading, error}", {},
              [&store](Args) -> asio::awaitable<Result<json>> { co_return store.sharesState(); });
+  // Answered once the local shares are published; the backend's follow as "shares.changed",
+  // so a slow backend never holds the page's call (and one of its few connections) open.
   table.bind("shares.fetchShares", "A resource's shares: local at once, then the backend's",
              resource, [&store](Args a) -> asio::awaitable<Result<json>> {
-               co_await store.fetchShares(a.text("resourceType"), a.text("resourceId"));
+               auto executor = co_await asio::this_coro::executor;
+               asio::co_spawn(executor,
+                              store.fetchShares(a.text("resourceType"), a.text("resourceId")),
+                              asio::detached);
                co_return json();
              });
   table.bind("shares.createShare",

@@ -72,6 +72,13 @@ asio::awaitable<Result<json>> SharedItems::sharedWithMe() {
   json offlineAnswer = {{"items", lastUser_ == user ? lastItems_ : json::array()},
                         {"offline", true}};
   if (!backend_.isOnline()) co_return offlineAnswer;
+  // One read at a time: a second caller meanwhile gets the last list rather than waiting too.
+  if (reading_) co_return offlineAnswer;
+  reading_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{reading_};
 
   PostgrestQuery shares = backend_.from("shares");
   shares.select("*").eq("shared_with_user_id", user).order("created_at", OrderOptions{false, {}});

@@ -46,6 +46,7 @@ class SharedItems {
   BackendClient& backend_;
   std::string lastUser_;
   json lastItems_ = json::array();
+  bool reading_ = false;  // a sharedWithMe read is waiting for the backend
 };
 
 }  // namespace quill
