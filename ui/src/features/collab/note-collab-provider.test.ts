@@ -3,7 +3,7 @@ import * as Y from "yjs";
 import type { Block } from "../editor/markdown-blocks";
 import { FakeChannel } from "./fake-channel";
 import { NoteCollabProvider, kSyncWaitMs } from "./note-collab-provider";
-import { seedOf } from "./seed";
+import { startingStateOf } from "./starting-state";
 
 const stored: Block[] = [paragraph("p1", "Bonjour")];
 
@@ -17,7 +17,7 @@ function open(channel: FakeChannel, userId: string, blocks: Block[] = stored): N
   const provider = new NoteCollabProvider({
     transport: channel.transport(userId),
     user: { id: userId, name: userId, color: "#000", canEdit: true },
-    seed: () => seedOf({ title: "Titre", blocks }).update,
+    start: () => startingStateOf({ title: "Titre", blocks }).update,
   });
   providers.push(provider);
   void provider.connect();
@@ -101,7 +101,7 @@ describe("NoteCollabProvider", () => {
     const alice = open(channel, "alice");
     const bob = open(channel, "bob");
     await settle(channel);
-    // Each saw the other present with an empty document, so both waited, then seeded.
+    // Each saw the other present with an empty document, so both waited, then started from the stored note.
     expect(alice.getSnapshot().ready).toBe(false);
     vi.advanceTimersByTime(kSyncWaitMs);
     await settle(channel);

@@ -7,15 +7,15 @@
 //   awareness changes as "awareness"; what arrives is applied with the provider as origin,
 //   so it never goes out again.
 // - The document starts empty and becomes ready once it holds the note: at once from the
-//   stored note (the deterministic seed) when nobody else is there or the channel could not be
-//   joined; otherwise from the others' "sync", or from the seed after `syncWaitMs` at most.
+//   stored note (a deterministic starting state) when nobody else is there or the channel could not be
+//   joined; otherwise from the others' "sync", or from the stored note after `syncWaitMs` at most.
 // Runs on the page's event loop.
 import * as Y from "yjs";
 import { Awareness, applyAwarenessUpdate, encodeAwarenessUpdate, removeAwarenessStates } from "y-protocols/awareness";
 import type { CollabPeer } from "../../stores/record-types";
 import { base64ToBytes, bytesToBase64 } from "./binary-text";
 import type { ChannelStatus, CollabTransport } from "./collab-transport";
-import { kFragmentName, kNoteMapName } from "./seed";
+import { kFragmentName, kNoteMapName } from "./starting-state";
 
 export const kSyncWaitMs = 4000;
 
@@ -37,7 +37,7 @@ export interface ProviderOptions {
   transport: CollabTransport;
   user: CollabUser;
   // The stored note's starting state (a Yjs update), the same on every device.
-  seed: () => Uint8Array;
+  start: () => Uint8Array;
   syncWaitMs?: number;
 }
 
@@ -81,7 +81,7 @@ export class NoteCollabProvider {
     if (status === "SUBSCRIBED") this.joined();
     else {
       if (status === "CHANNEL_ERROR") this.update({ refused: true });
-      this.seed();
+      this.startFromStoredNote();
     }
   }
 
@@ -132,7 +132,7 @@ export class NoteCollabProvider {
     this.send("hello", { sv: bytesToBase64(Y.encodeStateVector(this.doc)), update: bytesToBase64(Y.encodeStateAsUpdate(this.doc)) });
     this.sendOwnAwareness();
     if (!this.snapshot.ready && !this.syncTimer) {
-      this.syncTimer = setTimeout(() => this.seed(), this.options.syncWaitMs ?? kSyncWaitMs);
+      this.syncTimer = setTimeout(() => this.startFromStoredNote(), this.options.syncWaitMs ?? kSyncWaitMs);
     }
   }
 
@@ -140,7 +140,7 @@ export class NoteCollabProvider {
     if (this.destroyed) return;
     if (status === "SUBSCRIBED") return this.joined();
     this.update({ connected: false });
-    this.seed();
+    this.startFromStoredNote();
   };
 
   private readonly presenceChanged = (peers: CollabPeer[]): void => {
@@ -149,7 +149,7 @@ export class NoteCollabProvider {
     this.forgetAbsentCursors(peers);
     if (this.presenceSeen) return;
     this.presenceSeen = true;
-    if (peers.length === 0) this.seed();
+    if (peers.length === 0) this.startFromStoredNote();
   };
 
   private readonly receive = (event: string, payload: unknown): void => {
@@ -179,10 +179,10 @@ export class NoteCollabProvider {
   }
 
   // Fills the document from the stored note unless it already holds the note.
-  private seed(): void {
+  private startFromStoredNote(): void {
     if (this.snapshot.ready || this.destroyed) return;
     try {
-      Y.applyUpdate(this.doc, this.options.seed(), "seed");
+      Y.applyUpdate(this.doc, this.options.start(), "stored-note");
     } catch (error) {
       console.error("[Collab] Cannot start from the stored note:", error);
     }
@@ -194,7 +194,7 @@ export class NoteCollabProvider {
     this.update({ ready: true });
   }
 
-  // Local changes (typing, the seed) go to the others; what came from them does not go back.
+  // Local changes (typing, the starting state) go to the others; what came from them does not go back.
   private readonly sendDocUpdate = (update: Uint8Array, origin: unknown): void => {
     if (origin !== this) this.send("update", { update: bytesToBase64(update) });
   };

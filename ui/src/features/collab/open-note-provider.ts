@@ -2,10 +2,10 @@
 // demand (it brings Yjs and the editor's schema), so pages open without them.
 import { bridgeTransport } from "./collab-transport";
 import { NoteCollabProvider, type CollabUser } from "./note-collab-provider";
-import { seedOf, type SeedSource } from "./seed";
+import { startingStateOf, type StartingSource } from "./starting-state";
 
-export function openNoteProvider(noteId: string, user: CollabUser, seedSource: () => SeedSource): NoteCollabProvider {
-  const provider = new NoteCollabProvider({ transport: bridgeTransport(noteId), user, seed: () => seedOf(seedSource()).update });
+export function openNoteProvider(noteId: string, user: CollabUser, startingSource: () => StartingSource): NoteCollabProvider {
+  const provider = new NoteCollabProvider({ transport: bridgeTransport(noteId), user, start: () => startingStateOf(startingSource()).update });
   void provider.connect();
   return provider;
 }

@@ -4,13 +4,13 @@
 // code is loaded on demand, the first time a note is edited with others.
 import { useEffect, useRef, useState, useSyncExternalStore } from "react";
 import type { CollabSnapshot, CollabUser, NoteCollabProvider } from "./note-collab-provider";
-import type { SeedSource } from "./seed";
+import type { StartingSource } from "./starting-state";
 
 export interface CollaborationConfig {
   noteId: string;
   user: CollabUser;
   // The note as this device holds it, read when the document must start from it.
-  seedSource: () => SeedSource;
+  startingSource: () => StartingSource;
 }
 
 export interface NoteCollaboration {
@@ -59,7 +59,7 @@ export function useNoteCollaboration(config: CollaborationConfig | null): NoteCo
     import("./open-note-provider")
       .then(({ openNoteProvider }) => {
         if (closed) return;
-        provider = openNoteProvider(current.noteId, current.user, () => (latest.current ?? current).seedSource());
+        provider = openNoteProvider(current.noteId, current.user, () => (latest.current ?? current).startingSource());
         holder.set(provider);
       })
       .catch((error) => console.error("[Collab] Cannot load live editing:", error));

@@ -318,7 +318,7 @@ function useCollaborationConfig(noteId: string | null, received: boolean, canEdi
   return {
     noteId,
     user: { id: user.id, name: user.email ?? "", color: userColor(user.id), canEdit },
-    seedSource: () => {
+    startingSource: () => {
       const draft = currentDraft();
       return { title: draft.title, blocks: draft.blocks?.blocks, markdown: draft.content };
     },

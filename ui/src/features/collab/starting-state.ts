@@ -1,8 +1,8 @@
 // The starting state of a note's shared document, built from the stored note (its blocks, else
 // its Markdown) the same way on every device: block ids come from their position when the
-// note has none of its own, and the state is written by a Yjs client whose id is a hash of the
-// seed's serialized content. Two people opening the same stored version at the same instant
-// thus add the very same changes, which Yjs merges into one copy instead of two.
+// note has none of its own, and the state is written by a Yjs client whose id is a hash of its
+// serialized content. Two people opening the same stored version at the same instant thus add
+// the very same changes, which Yjs merges into one copy instead of two.
 import { BlockNoteEditor } from "@blocknote/core";
 import { blocksToYXmlFragment } from "@blocknote/core/yjs";
 import * as Y from "yjs";
@@ -13,13 +13,13 @@ import { safeBlocks } from "../editor/safe-blocks";
 export const kFragmentName = "document-store";
 export const kNoteMapName = "note";
 
-export interface SeedSource {
+export interface StartingSource {
   title: string;
   blocks?: Block[] | null;
   markdown?: string | null;
 }
 
-export interface Seed {
+export interface StartingState {
   clientId: number;
   update: Uint8Array;
 }
@@ -27,7 +27,7 @@ export interface Seed {
 // Only the schema of this editor is used: it is never shown.
 let schemaEditor: BlockNoteEditor | null = null;
 
-export function seedOf(source: SeedSource): Seed {
+export function startingStateOf(source: StartingSource): StartingState {
   const blocks = startingBlocks(source);
   const clientId = hashToClientId(JSON.stringify({ title: source.title, blocks }));
   const doc = new Y.Doc();
@@ -42,7 +42,7 @@ export function seedOf(source: SeedSource): Seed {
   return { clientId, update };
 }
 
-function startingBlocks({ blocks, markdown }: SeedSource): Block[] {
+function startingBlocks({ blocks, markdown }: StartingSource): Block[] {
   if (blocks?.length) return withStableIds(safeBlocks(blocks), false);
   try {
     return withStableIds(markdownToBlocks(markdown ?? ""), true);
@@ -55,7 +55,7 @@ function startingBlocks({ blocks, markdown }: SeedSource): Block[] {
 function withStableIds(blocks: Block[], replace: boolean): Block[] {
   let next = 0;
   const number = (list: Block[]): Block[] => list.map((block) => {
-    const id = replace || !block.id ? "seed-" + next++ : block.id;
+    const id = replace || !block.id ? "block-" + next++ : block.id;
     return { ...block, id, children: Array.isArray(block.children) ? number(block.children) : [] };
   });
   return number(blocks);
