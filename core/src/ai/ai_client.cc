@@ -30,19 +30,17 @@ asio::awaitable<Result<json>> AiClient::get(std::string path) {
 }
 
 asio::awaitable<Result<json>> AiClient::send(HttpRequest request) {
-  std::string token = co_await backend_.auth().accessToken();
-  if (token.empty()) co_return tl::unexpected(notAuthenticated());
+  if (backend_.auth().currentUserId().empty()) co_return tl::unexpected(notAuthenticated());
   // Known to be out of reach: answer at once rather than hold a worker until the time-out.
   if (!backend_.isOnline()) {
     co_return fail(ErrorCode::kOffline, "Service IA injoignable : vous êtes hors ligne.");
   }
-  auto response = co_await backend_.send(request, token);
-  if (response && response->status == 401) {
-    AuthResult refreshed = co_await backend_.auth().refreshSession();
-    if (refreshed.session)
-      response = co_await backend_.send(request, refreshed.session->accessToken);
+  auto response = co_await backend_.sendAsUser(std::move(request));
+  if (!response) {
+    if (response.error().code == ErrorCode::kNotAuthenticated)
+      co_return tl::unexpected(response.error());
+    co_return fail(ErrorCode::kOffline, response.error().message);
   }
-  if (!response) co_return fail(ErrorCode::kOffline, response.error().message);
   json answer = json::parse(response->body, nullptr, false);
   co_return json{{"status", response->status},
                  {"body", answer.is_discarded() ? json() : std::move(answer)}};

@@ -101,8 +101,18 @@ boost::asio::awaitable<Result<HttpResponse>> BackendClient::send(HttpRequest req
   co_return response;
 }
 
-boost::asio::awaitable<BackendResult> BackendClient::executeRest(HttpRequest request,
-                                                                 bool countAsked) {
+boost::asio::awaitable<Result<HttpResponse>> BackendClient::sendAsUser(HttpRequest request) {
+  std::string token = co_await auth().accessToken();
+  if (token.empty()) co_return fail(ErrorCode::kNotAuthenticated, "User not authenticated");
+  auto response = co_await send(request, token);
+  if (response && response->status == 401) {
+    AuthResult refreshed = co_await auth().refreshSession();
+    if (refreshed.session) response = co_await send(request, refreshed.session->accessToken);
+  }
+  co_return response;
+}
+
+asio::awaitable<BackendResult> BackendClient::executeRest(HttpRequest request, bool countAsked) {
   std::string token = co_await auth_->accessToken();
   auto response = co_await send(request, token);
   if (response && !token.empty() && tokenRejected(*response)) {

@@ -50,6 +50,9 @@ class BackendClient {
   // Sends with apikey, X-Client-Info and `Authorization: Bearer <bearer>` (anon key when empty);
   // records the outcome in the reachability state.
   boost::asio::awaitable<Result<HttpResponse>> send(HttpRequest request, std::string bearer = "");
+  // Sends as the signed-in user (the access token as bearer; renewed once and sent again when
+  // the backend answers 401). Fails "User not authenticated" when nobody is signed in.
+  boost::asio::awaitable<Result<HttpResponse>> sendAsUser(HttpRequest request);
   // Sends a REST request as the signed-in user (refreshing the token shortly before expiry, and
   // once more when the backend reports it expired) and reads the PostgREST answer.
   boost::asio::awaitable<BackendResult> executeRest(HttpRequest request, bool countAsked);

@@ -71,18 +71,6 @@ bool succeeded(const json& reply) {
 VoiceNoteStore::VoiceNoteStore(StoreContext context, AiClient& ai)
     : RecordStore(std::move(context), voiceNoteSpec()), ai_(ai) {}
 
-asio::awaitable<Result<HttpResponse>> VoiceNoteStore::storageRequest(HttpRequest request) {
-  std::string token = co_await ctx_.backend.auth().accessToken();
-  if (token.empty()) co_return tl::unexpected(notAuthenticated());
-  auto response = co_await ctx_.backend.send(request, token);
-  if (response && (response->status == 401 || response->status == 403)) {
-    AuthResult refreshed = co_await ctx_.backend.auth().refreshSession();
-    if (refreshed.session)
-      response = co_await ctx_.backend.send(request, refreshed.session->accessToken);
-  }
-  co_return response;
-}
-
 asio::awaitable<Result<json>> VoiceNoteStore::recordVoiceNote(Recording recording) {
   const std::string user = currentUser();
   if (user.empty()) co_return tl::unexpected(failWith(notAuthenticated()));
@@ -102,7 +90,7 @@ asio::awaitable<Result<json>> VoiceNoteStore::recordVoiceNote(Recording recordin
                      ctx_.backend.config().url + "/storage/v1/object/" + kBucket + "/" + key,
                      {{"Content-Type", audioType(recording.mimeType)}, {"x-upsert", "false"}},
                      recording.audio};
-  auto uploaded = co_await storageRequest(std::move(upload));
+  auto uploaded = co_await ctx_.backend.sendAsUser(std::move(upload));
   if (!uploaded) co_return fail(ErrorCode::kOffline, uploaded.error().message);
   if (uploaded->status < 200 || uploaded->status >= 300) {
     json body = json::parse(uploaded->body, nullptr, false);
@@ -175,7 +163,7 @@ asio::awaitable<Result<json>> VoiceNoteStore::readAudio(std::string id) {
                    ctx_.backend.config().url + "/storage/v1/object/authenticated/" + stored,
                    {},
                    ""};
-  auto response = co_await storageRequest(std::move(read));
+  auto response = co_await ctx_.backend.sendAsUser(std::move(read));
   if (!response) co_return fail(ErrorCode::kOffline, response.error().message);
   if (response->status != 200) co_return fail(ErrorCode::kNotFound, "Recording not found");
   json audio = {{"mimeType", audioType(response->header("content-type"))},
@@ -196,7 +184,7 @@ asio::awaitable<Result<void>> VoiceNoteStore::deleteVoiceNote(std::string id) {
                         ctx_.backend.config().url + "/storage/v1/object/" + stored,
                         {},
                         ""};
-    auto removed = co_await storageRequest(std::move(removal));
+    auto removed = co_await ctx_.backend.sendAsUser(std::move(removal));
     if (!removed || removed->status >= 300) {
       ctx_.events.toast("info", "Le fichier audio n'a pas pu être supprimé",
                         "Il le sera à la prochaine suppression de votre compte.");

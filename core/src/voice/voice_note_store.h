@@ -10,7 +10,6 @@
 #include <boost/asio/awaitable.hpp>
 #include <string>
 
-#include "env/http_transport.h"
 #include "stores/record_store.h"
 
 namespace quill {
@@ -42,9 +41,6 @@ class VoiceNoteStore : public RecordStore {
   boost::asio::awaitable<Result<void>> deleteVoiceNote(std::string id);
 
  private:
-  // A storage request as the signed-in user, the token renewed once when refused.
-  boost::asio::awaitable<Result<HttpResponse>> storageRequest(HttpRequest request);
-
   AiClient& ai_;
 };
 

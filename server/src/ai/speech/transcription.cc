@@ -3,11 +3,10 @@
 
 #include <sodium.h>
 
-#include <cstdio>
-
 #include "ai/remote/json_post.h"
 #include "ai/speech/audio_decoding.h"
 #include "ai/speech/offline_transcriber.h"
+#include "quill/common/encoding.h"
 #include "storage/form_data.h"
 #include "util/random.h"
 
@@ -21,13 +20,7 @@ const char* const kFrenchNeedsProvider =
 std::string sha256Hex(std::string_view bytes) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  std::string hex;
-  char pair[3];
-  for (unsigned char byte : digest) {
-    std::snprintf(pair, sizeof pair, "%02x", byte);
-    hex += pair;
-  }
-  return hex;
+  return common::hexEncode({reinterpret_cast<const char*>(digest), sizeof digest});
 }
 
 bool safeLanguage(const std::string& code) {
