@@ -1,7 +1,8 @@
 // The host side of the bridge, shared by the desktop window and the web edition: parse a call
-// {"method", "args"}, check it against the permission table (the Workspace's method table:
-// nothing else is forwarded), and hand it to the Workspace. Any thread may call dispatch();
-// `done` runs on the Workspace's loop thread, or at once on the caller's thread for a refusal.
+// {"method", "args"} (bridge_call.h), check it against the permission table (the Workspace's
+// method table: nothing else is forwarded), and hand it to the Workspace. Any thread may call
+// dispatch(); `done` runs on the Workspace's loop thread, or at once on the caller's thread for a
+// refusal.
 #pragma once
 
 #include <functional>
@@ -9,20 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/bridge_call.h"
 #include "quill/bridge_reply.h"
 #include "quill/error.h"
 #include "quill/json.h"
 #include "quill/workspace.h"
 
 namespace quill::host {
-
-struct BridgeCall {
-  std::string method;
-  json args;  // always an object or an array; a missing or null "args" becomes {}
-};
-
-// Reads a call from its JSON text; fails with "invalid_args" on malformed input.
-Result<BridgeCall> parseBridgeCall(std::string_view text);
 
 // The operations a page may call: exactly the Workspace's bridge methods.
 class PermissionTable {
