@@ -2,7 +2,7 @@
 // login page, which comes back here after sign-in), loads the main stores once (after
 // `storeFetchDelayMs`), installs the keyboard layer and the page warming, and lays out the
 // header, the page, the command palette, the shortcuts dialog and the "g" hint; it also runs
-// the reminder check.
+// the reminder check and, on the desktop, the automatic check for a newer release.
 import { Suspense, useEffect, useState, type ReactNode } from "react";
 import { Outlet, useLocation, useNavigate } from "react-router";
 import { getAuthTimeouts, invoke } from "../bridge";
@@ -19,6 +19,7 @@ import { ShortcutsDialog } from "../features/shell/shortcuts-dialog";
 import { useKeyboardLayer } from "../features/shell/use-keyboard-layer";
 import { useTagStore } from "../features/tags/use-tag-store";
 import { useTaskStore } from "../features/tasks/use-task-store";
+import { UpdateAutoCheck } from "../features/updater/update-auto-check";
 import { loaderForPath } from "./pages";
 
 // True once the session kept by the core is known; without one, goes to the login page. Reads
@@ -106,6 +107,7 @@ export function WorkspaceFrame() {
       <ShortcutsDialog />
       <GHint />
       <ReminderCheck signedIn={signedIn} />
+      <UpdateAutoCheck signedIn={signedIn} />
     </div>
   );
 }
