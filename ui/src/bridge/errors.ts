@@ -23,7 +23,8 @@ export type BridgeErrorCode =
   | "invalid_path"
   | "corrupt_pack"
   | "compress"
-  | "internal";
+  | "internal"
+  | "update";
 
 export class BridgeError extends Error {
   readonly code: BridgeErrorCode;

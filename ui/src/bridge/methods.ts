@@ -24,7 +24,16 @@ export type AiUsage = { fromCache: boolean; tokensUsed: number; estimatedCost?: 
 export type ExtractedTask = { title: string; description?: string; priority?: "low" | "medium" | "high"; due_date?: string };
 export type TaskToRank = { id: string; title: string; description?: string | null; status: string; priority: string; due_date?: string | null };
 export type RankedTask = { id: string; order: number; suggested_priority: "low" | "medium" | "high"; explanation: string };
-export type AiStats = { tokensUsed: number; cacheHits: number; rateLimitStats: AiDailyLimit };
+export type AiStats = { tokensUsed: number; cacheHits: number; rateLimitStats: AiDailyLimit; daily?: AiDayUsage[] };
+// One UTC day of the user's AI answers (days without any are left out): answers given, credits
+// spent (answers not taken from the cache), answers taken from the cache, tokens.
+export type AiDayUsage = { day: string; calls: number; credits: number; cacheHits: number; tokens: number };
+// The desktop edition's self-update: what this install allows, a newer release found on the feed,
+// and the download's progress ("Started" carries contentLength, "Progress" chunkLength; every
+// event also carries the running figures).
+export type UpdaterStatus = { supported: boolean; currentVersion: string; installKind: "folder" | "package" | "none"; reason: string | null; staged: string | null };
+export type UpdateFound = { available: true; currentVersion: string; version: string; date: string | null; body: string | null; rawJson: unknown };
+export type UpdateProgress = { event: "Started" | "Progress" | "Finished"; contentLength?: number; chunkLength?: number; transferred: number; total: number; percent: number; bytesPerSecond?: number };
 export type AiDailyLimit = { dailyUsed: number; dailyLimit: number; dailyPercentage: number };
 export type EmbeddingStats = { totalNotes: number; notesWithEmbeddings: number; notesWithoutEmbeddings: number; totalTasks: number; tasksWithEmbeddings: number; tasksWithoutEmbeddings: number; pendingQueue: number };
 export type SemanticHit = { id: string; title: string; content?: string; description?: string; tags: string[]; similarity: number };
@@ -164,6 +173,10 @@ export interface Methods {
   "settings.setAiKey": { args: { provider: AiProvider; key?: string | null }; value: AiKeyStatus };
   "settings.getAiModel": { args: None; value: AiModelSettings };
   "settings.setAiModel": { args: { ai_model_preference: string; ai_fallback_enabled: boolean }; value: AiModelSettings };
+  "updater.status": { args: None; value: UpdaterStatus };
+  "updater.check": { args: None; value: UpdateFound | null };
+  "updater.downloadAndInstall": { args: { version: string }; value: { staged: string } };
+  "updater.restart": { args: None; value: null };
   "themes.list": { args: None; value: UserTheme[] };
   "themes.save": { args: { id?: string; name: string; theme_config: Record<string, string> }; value: UserTheme };
   "themes.activate": { args: { id: string }; value: UserTheme[] };
@@ -283,6 +296,7 @@ export interface Events {
   "toast": CoreToast;
   "account.profileChanged": Profile | null;
   "account.exportProgress": { done: number; total: number };
+  "updater.progress": UpdateProgress;
 }
 
 export type MethodName = keyof Methods;
