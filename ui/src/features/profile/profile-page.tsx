@@ -1,7 +1,8 @@
 // "/profile": the signed-in user's account in one scrolling page of sections (overview,
-// password, security audit, activity history, AI keys and model, custom themes, data export,
-// account deletion) with a side list of anchors, or on narrow screens a "Navigation" button
-// that opens it in a panel. Nobody signed in: the login page. Each section loads on its own.
+// password, security audit, activity history, AI keys and model, custom themes,
+// application updates, data export, account deletion) with a side list of anchors, or on narrow
+// screens a "Navigation" button that opens it in a panel. Nobody signed in: the login page.
+// Each section loads on its own.
 import { useEffect, useState } from "react";
 import { Menu } from "lucide-react";
 import { useLocation, useNavigate } from "react-router";
@@ -13,6 +14,7 @@ import { useSessionStore } from "../auth/use-session-store";
 import { AiKeysSection } from "../settings/ai-keys-section";
 import { AiModelSection } from "../settings/ai-model-section";
 import { CustomThemesSection } from "../settings/custom-themes-section";
+import { UpdateSection } from "../settings/update-section";
 import { ActivitySection } from "./activity-section";
 import { DangerSection } from "./danger-section";
 import { ExportSection } from "./export-section";
@@ -105,6 +107,7 @@ function Profile({ user }: { user: User }) {
             <AiModelSection />
           </div>
           <CustomThemesSection />
+          <UpdateSection />
           <ExportSection />
           <DangerSection />
         </div>

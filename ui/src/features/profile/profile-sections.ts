@@ -23,6 +23,7 @@ export const profileSections: ProfileSection[] = [
     ],
   },
   { id: "appearance", label: "Thèmes" },
+  { id: "updates", label: "Mises à jour" },
   { id: "data", label: "Données" },
   { id: "danger", label: "Zone dangereuse" },
 ];
