@@ -3,12 +3,12 @@
 // A parse that succeeds must name only the table's own columns (storage trusts those names);
 // anything else aborts. Single-threaded: libFuzzer calls the entry point in a loop.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/schema.h"
+#include "fuzz_check.h"
 #include "http/url.h"
 #include "rest/query_parser.h"
 
@@ -25,8 +25,10 @@ const std::vector<const TableDef*>& servedTables() {
   return tables;
 }
 
+using fuzz::require;
+
 void requireColumn(const TableDef& table, std::string_view name) {
-  if (!table.column(name)) std::abort();
+  require(table.column(name) != nullptr, "a parsed query names only the table's columns");
 }
 
 void requireKnownColumns(const TableDef& table, const Predicate& predicate) {
@@ -37,10 +39,9 @@ void requireKnownColumns(const TableDef& table, const Predicate& predicate) {
 
 void requireKnownColumns(const TableDef& table, const ParsedQuery& query) {
   for (const auto& item : query.select) {
-    if (item.column < table.columns.data() ||
-        item.column >= table.columns.data() + table.columns.size()) {
-      std::abort();
-    }
+    require(item.column >= table.columns.data() &&
+                item.column < table.columns.data() + table.columns.size(),
+            "a selected column is one of the table's own");
   }
   requireKnownColumns(table, query.where);
   for (const auto& term : query.order) requireColumn(table, term.column);
@@ -48,7 +49,8 @@ void requireKnownColumns(const TableDef& table, const ParsedQuery& query) {
     if (!*names) continue;
     for (const auto& name : **names) requireColumn(table, name);
   }
-  if ((query.limit && *query.limit < 0) || query.offset < 0) std::abort();
+  require((!query.limit || *query.limit >= 0) && query.offset >= 0,
+          "limit and offset are not negative");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // "/profile": the signed-in user's account in one scrolling page of sections (overview,
-// password, security audit, activity history, AI keys and model, custom themes,
+// password, security audit, activity history, AI keys, usage and model, custom themes,
 // application updates, data export, account deletion) with a side list of anchors, or on narrow
 // screens a "Navigation" button that opens it in a panel. Nobody signed in: the login page.
 // Each section loads on its own.
@@ -13,6 +13,7 @@ import type { User } from "../auth/auth-types";
 import { useSessionStore } from "../auth/use-session-store";
 import { AiKeysSection } from "../settings/ai-keys-section";
 import { AiModelSection } from "../settings/ai-model-section";
+import { AiUsageSection } from "../settings/ai-usage-section";
 import { CustomThemesSection } from "../settings/custom-themes-section";
 import { UpdateSection } from "../settings/update-section";
 import { ActivitySection } from "./activity-section";
@@ -104,6 +105,7 @@ function Profile({ user }: { user: User }) {
           </div>
           <div id="ai" className={"space-y-6 " + kAnchorClass}>
             <AiKeysSection />
+            <AiUsageSection />
             <AiModelSection />
           </div>
           <CustomThemesSection />

@@ -19,6 +19,7 @@ export const profileSections: ProfileSection[] = [
   {
     id: "ai", label: "Intelligence Artificielle", children: [
       { id: "ai-keys", label: "Clés API" },
+      { id: "ai-usage", label: "Utilisation de l'IA" },
       { id: "ai-models", label: "Modèle IA" },
     ],
   },

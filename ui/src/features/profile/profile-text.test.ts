@@ -123,6 +123,7 @@ describe("profile anchors", () => {
     ["#inconnu", "overview", "overview"],
     ["#updates", "updates", "updates"],
     ["#ai-keys", "ai-keys", "ai"],
+    ["#ai-usage", "ai-usage", "ai"],
     ["#ai-models", "ai-models", "ai"],
     ["#appearance", "appearance", "appearance"],
   ])("fragment %j marks %s inside %s", (hash, anchor, section) => {
