@@ -53,7 +53,7 @@ class Writer {
   }
   void event(const Event& e, const ICalendarOptions& options) {
     line("BEGIN:VEVENT");
-    property("UID", e.uid);
+    property("UID", escapeICalendarText(e.uid));  // ids are any text in synced records
     property("SUMMARY", escapeICalendarText(e.summary));
     property("DTSTAMP", utcStamp(options.nowMicros));
     if (e.allDay) {
@@ -162,6 +162,7 @@ std::string foldICalendarLine(const std::string& line) {
   while (line.size() - at > room) {
     size_t cut = at + room;
     while (cut > at && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    if (cut == at) cut = at + room;  // no character starts within reach (not UTF-8): cut anyway
     folded += line.substr(at, cut - at) + "\r\n ";
     at = cut;
     room = kMaxOctets - 1;

@@ -34,6 +34,10 @@ TEST(ICalendar, LinesFoldAtSeventyFiveOctetsOnCharacterBoundaries) {
   // "é" is two octets: one starting at octet 75 moves whole to the next line.
   std::string line = std::string(74, 'a') + "éz";
   EXPECT_EQ(foldICalendarLine(line), std::string(74, 'a') + "\r\n éz\r\n");
+  // Text that is not UTF-8 (a run of continuation octets) is still cut, at the limit.
+  const std::string notUtf8(80, '\x81');
+  EXPECT_EQ(foldICalendarLine(notUtf8),
+            std::string(75, '\x81') + "\r\n " + std::string(5, '\x81') + "\r\n");
 }
 
 TEST(ICalendar, TheDocumentHoldsTasksThenBlocksWithWholeDaysRulesAndTexts) {
@@ -83,6 +87,18 @@ TEST(ICalendar, TheDocumentHoldsTasksThenBlocksWithWholeDaysRulesAndTexts) {
   for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
     ASSERT_EQ(text[at - 1], '\r') << "every line ends in CR LF";
   }
+}
+
+TEST(ICalendar, RecordIdsAreEscapedTextInTheUid) {
+  auto zone = TimeZone::named("UTC");
+  ASSERT_TRUE(zone);
+  std::vector<json> blocks = {{{"id", "b1\r\nX-ADDED:1;a,b"},
+                               {"start_time", "2026-03-09T17:00:00.000Z"},
+                               {"end_time", "2026-03-09T18:00:00.000Z"}}};
+  std::string text = buildICalendar({}, blocks, {"quillmarke.app", &*zone, 0});
+  EXPECT_NE(text.find("\r\nUID:b1\\nX-ADDED:1\\;a\\,b@quillmarke.app\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("\nX-ADDED"), std::string::npos) << text;
 }
 
 // What libical's own parser reads back from an export: every event by UID with its summary,
