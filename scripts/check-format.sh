@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks that C++ sources follow the repository's .clang-format (clang-format 14, Debian package
 # clang-format) without changing any file. Checks the tracked .cc/.h files under the paths given
-# (files or folders), or under common/ core/ host/ server/ bench/ when none are given. Exits 1
-# with the list of files that are off, 2 when clang-format is missing or an argument names no
-# C++ file.
+# (files or folders), or under common/ core/ host/ server/ bench/ fuzz/ when none are given.
+# Exits 1 with the list of files that are off, 2 when clang-format is missing or an argument
+# names no C++ file.
 # Usage: scripts/check-format.sh [-v] [PATH...]   (-v also prints each place clang-format flags)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +28,7 @@ cpp_files() { git ls-files -- "$@" | grep -E '\.(cc|h)$' || true; }
 
 files=()
 if (($# == 0)); then
-  mapfile -t files < <(cpp_files common core host server bench)
+  mapfile -t files < <(cpp_files common core host server bench fuzz)
 else
   for arg in "$@"; do
     # Paths are taken relative to where the script was called from.
