@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test suite: the C++ layout check, the C++ suites and the desktop smoke
-# test (CTest), the server suite again on PostgreSQL, a short fuzzing run of the REST query parser, the server driven by supabase-js, the UI unit tests (Vitest), the UI lint (ESLint) and the browser journeys (Playwright + chromium).
+# test (CTest), the server suite again on PostgreSQL, a short fuzzing run of the REST query parser, the desktop edition's
+# Debian package (built, installed, validated, removed), the server driven by supabase-js, the UI unit tests (Vitest), the UI lint (ESLint) and the browser journeys (Playwright + chromium).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/bootstrap.sh"
@@ -19,6 +20,9 @@ scripts/test-postgres.sh ctest --test-dir build/server --output-on-failure
 
 echo "== REST query-string parser under libFuzzer (short run)"
 scripts/fuzz-smoke.sh 30
+
+echo "== Desktop package (.deb: build, install, validate)"
+scripts/test-deb.sh build
 
 echo "== Server driven by the public JavaScript client (supabase-js)"
 scripts/test-supabase-js.sh build
