@@ -2,6 +2,9 @@
 #include "ai/ai_ledger.h"
 
 #include <cmath>
+#include <map>
+
+#include "ai/offline_provider.h"
 
 #include "db/schema.h"
 #include "rest/values.h"
@@ -90,15 +93,44 @@ UsageFigures usageOf(TableStore& tx, const std::string& userId, int64_t dailyLim
   figures.dailyLimit = dailyLimit;
   const size_t tokens = table.columnIndex("tokens_used");
   const size_t cached = table.columnIndex("from_cache");
+  const size_t model = table.columnIndex("model");
+  const size_t created = table.columnIndex("created_at");
+  // Days named "YYYY-MM-DD" sort as text: the window's first day compares with each row's.
+  const int64_t firstDay = nowMicros - nowMicros % kMicrosPerDay - (kUsageDays - 1) * kMicrosPerDay;
+  const std::string windowStart = formatTableTimestamp(firstDay).substr(0, 10);
+  std::map<std::string, DayUsage> days;
   for (const auto& row : tx.select(table, RowQuery{equals("user_id", userId), {}, {}, 0})) {
-    if (const auto* used = std::get_if<int64_t>(&row[tokens])) figures.tokensUsed += *used;
-    if (const auto* hit = std::get_if<int64_t>(&row[cached]); hit && *hit) ++figures.cacheHits;
+    const auto* used = std::get_if<int64_t>(&row[tokens]);
+    const auto* hit = std::get_if<int64_t>(&row[cached]);
+    const bool fromCache = hit && *hit;
+    if (used) figures.tokensUsed += *used;
+    if (fromCache) ++figures.cacheHits;
+    const auto* at = std::get_if<std::string>(&row[created]);
+    if (!at || at->size() < 10 || at->compare(0, 10, windowStart) < 0) continue;
+    DayUsage& day = days[at->substr(0, 10)];
+    ++day.calls;
+    if (fromCache) ++day.cacheHits;
+    const auto* answeredBy = std::get_if<std::string>(&row[model]);
+    if (!fromCache && answeredBy && *answeredBy == kOfflineModelId) ++day.credits;
+    if (used) day.tokens += *used;
+  }
+  for (auto& [name, day] : days) {
+    day.day = name;
+    figures.daily.push_back(std::move(day));
   }
   figures.dailyUsed = answersToday(tx, userId, nowMicros);
   return figures;
 }
 
 json usageJson(const UsageFigures& figures) {
+  json daily = json::array();
+  for (const DayUsage& day : figures.daily) {
+    daily.push_back({{"day", day.day},
+                     {"calls", day.calls},
+                     {"credits", day.credits},
+                     {"cacheHits", day.cacheHits},
+                     {"tokens", day.tokens}});
+  }
   const double percentage =
       figures.dailyLimit > 0
           ? std::round(100.0 * double(figures.dailyUsed) / double(figures.dailyLimit))
@@ -108,7 +140,8 @@ json usageJson(const UsageFigures& figures) {
           {"rateLimitStats",
            {{"dailyUsed", figures.dailyUsed},
             {"dailyLimit", figures.dailyLimit},
-            {"dailyPercentage", int64_t(percentage)}}}};
+            {"dailyPercentage", int64_t(percentage)}}},
+          {"daily", daily}};
 }
 
 }  // namespace quill::server::ai

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/storage.h"
 
@@ -35,15 +36,27 @@ void recordUsage(TableStore& tx, const std::string& userId, std::string_view end
 // Answers made for the user (cached ones excluded) since the start of the current UTC day.
 int64_t answersToday(TableStore& tx, const std::string& userId, int64_t nowMicros);
 
+// One UTC day of answers: all given, those paid with a credit, those taken from the cache.
+struct DayUsage {
+  std::string day;  // "YYYY-MM-DD"
+  int64_t calls = 0;
+  int64_t credits = 0;
+  int64_t cacheHits = 0;
+  int64_t tokens = 0;
+};
+inline constexpr int kUsageDays = 30;
+
 struct UsageFigures {
   int64_t tokensUsed = 0;
   int64_t cacheHits = 0;
   int64_t dailyUsed = 0;
   int64_t dailyLimit = 0;
+  std::vector<DayUsage> daily;  // the last kUsageDays UTC days with answers, oldest first
 };
 UsageFigures usageOf(TableStore& tx, const std::string& userId, int64_t dailyLimit,
                      int64_t nowMicros);
-// {tokensUsed, cacheHits, rateLimitStats: {dailyUsed, dailyLimit, dailyPercentage}}.
+// {tokensUsed, cacheHits, rateLimitStats: {dailyUsed, dailyLimit, dailyPercentage},
+//  daily: [{day, calls, credits, cacheHits, tokens}]}.
 nlohmann::json usageJson(const UsageFigures& figures);
 
 }  // namespace quill::server::ai

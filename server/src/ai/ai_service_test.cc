@@ -180,12 +180,21 @@ TEST_F(AiDailyLimitTest, TheDailyLimitCountsNewAnswersOnlyAndTheFiguresShowIt) {
   EXPECT_GT(figures["tokensUsed"].get<int64_t>(), 0);
   EXPECT_EQ(figures["rateLimitStats"],
             json({{"dailyUsed", 2}, {"dailyLimit", 2}, {"dailyPercentage", 100}}));
+  // Today's row: three answers, two paid with a credit, one from the cache.
+  ASSERT_EQ(figures["daily"].size(), 1u) << figures.dump();
+  json today = figures["daily"][0];
+  EXPECT_EQ(today["day"].get<std::string>().size(), 10u);
+  EXPECT_EQ(today["calls"], 3);
+  EXPECT_EQ(today["credits"], 2);
+  EXPECT_EQ(today["cacheHits"], 1);
+  EXPECT_EQ(today["tokens"], figures["tokensUsed"]);
 
   // Another user's figures are their own.
   const std::string otherToken = signUp("autre@example.com")["access_token"];
   json theirs = httpRequest("GET", url("/api/ai/stats"), keyHeaders(otherToken), "").data();
   EXPECT_EQ(theirs["rateLimitStats"]["dailyUsed"], 0);
   EXPECT_EQ(theirs["tokensUsed"], 0);
+  EXPECT_EQ(theirs["daily"], json::array());
   EXPECT_EQ(httpRequest("GET", url("/api/ai/stats"), keyHeaders(""), "").status, 401);
 }
 
