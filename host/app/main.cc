@@ -12,6 +12,7 @@
 #include "desktop/desktop_app.h"
 #include "log/log.h"
 #include "options/options.h"
+#include "update/self_update.h"
 #include "web/serve.h"
 
 using namespace quill::host;
@@ -27,9 +28,14 @@ int main(int argc, char** argv) {
     std::cout << usageText();
     return 0;
   }
+  if (options->version) {
+    std::cout << versionText() << "\n";
+    return 0;
+  }
   if (options->edition == Edition::Web) blockStopSignals();
   installLog(std::make_shared<Log>(LogConfig{LogLevel::Info, true, defaultLogFile(), 40000}));
-  logInfo("[Host] quill-marke 0.2.0 starting");
+  logInfo("[Host] " + versionText() + " starting");
+  if (options->edition == Edition::Desktop) installStagedRelease(argv);
   std::string packFromFile;
   if (!options->uiPack.empty()) {
     std::ifstream in(options->uiPack, std::ios::binary);
@@ -41,5 +47,9 @@ int main(int argc, char** argv) {
   }
   std::string_view pack = options->uiPack.empty() ? embeddedPack() : std::string_view(packFromFile);
   auto context = buildOnContextThread([&] { return buildContext(*options, pack); });
-  return options->edition == Edition::Web ? runWebEdition(*context) : runDesktop(*context);
+  if (options->edition == Edition::Web) return runWebEdition(*context);
+  const int status = runDesktop(*context);
+  context.reset();
+  restartIfRequested(argv);
+  return status;
 }

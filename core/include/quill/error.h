@@ -37,14 +37,15 @@ enum class ErrorCode {
   kCorruptPack,       // the embedded UI bundle is damaged
   kCompress,          // compressing the UI bundle failed
   kInternal,          // an unexpected failure (a bug)
+  kUpdate,            // a self-update step failed (feed, download, signature, install)
 };
 
 // Wire names, in the order of ErrorCode.
-inline constexpr std::array<std::string_view, 22> kErrorCodes = {
+inline constexpr std::array<std::string_view, 23> kErrorCodes = {
     "invalid_args", "unknown_method", "forbidden", "not_authenticated", "not_found", "backend",
     "offline",      "conflict",       "db",        "db_open",           "db_newer",  "constraint",
     "bad_key",      "bad_record",     "no_table",  "no_index",          "session",   "usage",
-    "invalid_path", "corrupt_pack",   "compress",  "internal"};
+    "invalid_path", "corrupt_pack",   "compress",  "internal",          "update"};
 
 inline std::string_view codeName(ErrorCode code) { return kErrorCodes[static_cast<size_t>(code)]; }
 

@@ -25,6 +25,14 @@ struct WorkspaceConfig {
   struct GitServices {
     std::string githubHost, githubApi, gitlabHost, gitlabApi;
   } git = {};
+  // Self-update (the desktop edition only; off: updater.* says it is not available).
+  struct Updates {
+    bool enabled = false;
+    std::vector<std::string> feeds;    // release feed addresses with their placeholders
+    std::string publicKey;             // release-signing minisign public key
+    std::filesystem::path executable;  // the running program
+    std::function<void()> restart;     // ends the program and starts it again (any thread)
+  } updates = {};
 };
 
 class Workspace {

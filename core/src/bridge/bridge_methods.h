@@ -3,6 +3,8 @@
 // event loop. Called once while the Workspace is built.
 #pragma once
 
+#include <boost/asio/thread_pool.hpp>
+#include <functional>
 #include <string>
 
 #include "bridge/method_table.h"
@@ -34,6 +36,10 @@ class GitMetadataService;
 class ReminderStore;
 class SharedItems;
 struct CoreParts;
+class EventSink;
+namespace updater {
+class UpdateService;
+}
 
 void registerAppMethods(MethodTable& table, BackendClient& backend, std::string platform);
 void registerAuthMethods(MethodTable& table, BackendClient& backend);
@@ -69,6 +75,11 @@ void registerVoiceMethods(MethodTable& table, VoiceNoteStore& voiceNotes);
 // shares.sharedWithMe / saveSharedNote / updateSharedTask and collab.*
 void registerSharedMethods(MethodTable& table, SharedItems& shared, NoteChannels& channels,
                            BackendClient& backend);
+// updater.*: `service` is null outside the desktop edition; `restart` ends the program and
+// starts it again.
+void registerUpdaterMethods(MethodTable& table, updater::UpdateService* service,
+                            boost::asio::thread_pool& pool, EventSink& events,
+                            std::function<void()> restart);
 // Every area above, and the events the core emits.
 void registerAllMethods(MethodTable& table, CoreParts& core, const std::string& platform);
 

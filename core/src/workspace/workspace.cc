@@ -16,6 +16,8 @@
 
 #include "backend/auth_client.h"
 #include "bridge/bridge_methods.h"
+#include "quill/version.h"
+#include "updater/update_service.h"
 #include "workspace/core_parts.h"
 
 namespace quill {
@@ -60,6 +62,13 @@ struct Workspace::Impl {
       forward(event, payload);
     });
     registerAllMethods(methods, core, config.platform);
+    if (config.updates.enabled) {
+      updates = std::make_unique<updater::UpdateService>(
+          updater::UpdaterConfig{config.updates.feeds, config.updates.publicKey,
+                                 config.updates.executable, kQuillVersion},
+          *transport);
+    }
+    registerUpdaterMethods(methods, updates.get(), pool, core.events, config.updates.restart);
   }
 
   void forward(const std::string& event, const json& payload) {
@@ -114,6 +123,7 @@ struct Workspace::Impl {
   SystemClock clock;
   std::unique_ptr<HttpTransport> transport;
   CoreParts core;
+  std::unique_ptr<updater::UpdateService> updates;
   MethodTable methods;
   std::mutex sinkMutex;
   std::function<void(const std::string&, const json&)> sink;

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "log/log.h"
+#include "update/self_update.h"
 
 namespace quill::host {
 namespace {
@@ -68,6 +69,8 @@ static void openDesktopWorkspace(HostContext& context) {
   config.anonKey = context.anonKey;
   config.platform = "desktop";
   config.git = context.options.git;
+  config.updates = {true, context.options.updateFeeds, context.options.updatePublicKey,
+                    runningExecutable(), requestRestart};
   context.workspace = std::make_unique<Workspace>(config);
   context.permissions = std::make_unique<PermissionTable>(context.workspace->methodNames());
 }

@@ -15,6 +15,7 @@
 #include "desktop/page_bridge.h"
 #include "desktop/system_notifications.h"
 #include "log/log.h"
+#include "update/self_update.h"
 
 namespace quill::host {
 namespace {
@@ -118,6 +119,7 @@ int runDesktop(HostContext& context) {
   webkit_web_view_load_uri(view, (std::string(kAppOrigin) + "/").c_str());
   gtk_widget_show_all(window);
   logInfo("[Host] window \"main\" opened");
+  confirmRunningRelease();
   gtk_main();
 
   bridge.detach();

@@ -4,6 +4,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <sstream>
+
+#include "quill/version.h"
 
 namespace quill::host {
 namespace {
@@ -41,6 +44,10 @@ Result<void> applyOption(HostOptions& options, const std::string& name, const st
     options.git.gitlabHost = value;
   } else if (name == "--gitlab-api") {
     options.git.gitlabApi = value;
+  } else if (name == "--update-feed") {
+    options.updateFeeds.push_back(value);
+  } else if (name == "--update-pubkey") {
+    options.updatePublicKey = value;
   } else if (name == "--host" && web) {
     options.host = value;
   } else if (name == "--port" && web) {
@@ -63,6 +70,12 @@ Result<HostOptions> parseOptions(const std::vector<std::string>& args) {
   if (auto pack = env("QUILL_UI_PACK"); !pack.empty()) options.uiPack = pack;
   options.git = {env("QUILL_GITHUB_HOST"), env("QUILL_GITHUB_API"), env("QUILL_GITLAB_HOST"),
                  env("QUILL_GITLAB_API")};
+  std::istringstream feeds(env("QUILL_UPDATE_FEEDS").empty() ? kDefaultUpdateFeeds
+                                                             : env("QUILL_UPDATE_FEEDS"));
+  for (std::string feed; feeds >> feed;) options.updateFeeds.push_back(feed);
+  options.updatePublicKey = env("QUILL_UPDATE_PUBKEY");
+  if (options.updatePublicKey.empty()) options.updatePublicKey = kDefaultUpdatePublicKey;
+  bool feedsGiven = false;
   size_t i = 0;
   if (!args.empty() && args[0] == "serve") {
     options.edition = Edition::Web;
@@ -74,6 +87,10 @@ Result<HostOptions> parseOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
+    if (name == "--version") {
+      options.version = true;
+      continue;
+    }
     if (auto eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
       value = name.substr(eq + 1);
       name.resize(eq);
@@ -81,6 +98,10 @@ Result<HostOptions> parseOptions(const std::vector<std::string>& args) {
       value = args[++i];
     } else {
       return fail(ErrorCode::kUsage, "missing value for " + name);
+    }
+    if (name == "--update-feed" && !feedsGiven) {
+      options.updateFeeds.clear();  // given feeds replace the default ones
+      feedsGiven = true;
     }
     if (auto applied = applyOption(options, name, value); !applied) {
       return tl::unexpected(applied.error());
@@ -123,11 +144,18 @@ Options:
   --gitlab-host NAME  host of GitLab links (QUILL_GITLAB_HOST; default gitlab.com)
   --gitlab-api URL    GitLab API base for link previews (QUILL_GITLAB_API;
                       default https://gitlab.com/api/v4)
+  --update-feed URL   release feed address for self-update, may be repeated
+                      (QUILL_UPDATE_FEEDS, addresses separated by spaces; default: the build's)
+  --update-pubkey KEY release-signing public key, minisign format (QUILL_UPDATE_PUBKEY;
+                      default: the build's)
+  --version         print the version
   --help            show this text
 
 The log goes to standard output and to $XDG_STATE_HOME (or ~/.local/state)
 /com.quillmarke.desktop/logs/quill-marke.log.
 )";
 }
+
+std::string versionText() { return std::string("quill-marke ") + kQuillVersion; }
 
 }  // namespace quill::host

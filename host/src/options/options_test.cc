@@ -9,7 +9,8 @@ namespace {
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"QUILL_BACKEND_URL", "QUILL_ANON_KEY", "QUILL_DATA_DIR"}) {
+    for (const char* name : {"QUILL_BACKEND_URL", "QUILL_ANON_KEY", "QUILL_DATA_DIR",
+                             "QUILL_UPDATE_FEEDS", "QUILL_UPDATE_PUBKEY"}) {
       ::unsetenv(name);
     }
     ::setenv("XDG_DATA_HOME", "/tmp/xdg-data", 1);
@@ -43,6 +44,27 @@ TEST_F(OptionsTest, EnvironmentGivesDefaultsThatFlagsOverride) {
   EXPECT_EQ(options->backendUrl, "http://env:2");
   EXPECT_EQ(options->anonKey, "flag-key");
   EXPECT_EQ(options->dataDir, "/env-data");
+}
+
+TEST_F(OptionsTest, UpdateSettingsComeFromTheEnvironmentOrTheirOptions) {
+  ::setenv("QUILL_UPDATE_FEEDS", "https://a.example/{{target}}  https://b.example/feed", 1);
+  ::setenv("QUILL_UPDATE_PUBKEY", "env-key", 1);
+  auto fromEnvironment = parseOptions({});
+  ASSERT_TRUE(fromEnvironment);
+  EXPECT_EQ(fromEnvironment->updateFeeds,
+            (std::vector<std::string>{"https://a.example/{{target}}", "https://b.example/feed"}));
+  EXPECT_EQ(fromEnvironment->updatePublicKey, "env-key");
+
+  auto given =
+      parseOptions({"--update-feed", "https://c.example", "--update-feed=https://d.example",
+                    "--update-pubkey", "flag-key", "--version"});
+  ASSERT_TRUE(given);
+  EXPECT_EQ(given->updateFeeds,
+            (std::vector<std::string>{"https://c.example", "https://d.example"}));
+  EXPECT_EQ(given->updatePublicKey, "flag-key");
+  EXPECT_TRUE(given->version);
+  EXPECT_NE(usageText().find("QUILL_UPDATE_FEEDS"), std::string::npos);
+  EXPECT_NE(usageText().find("QUILL_UPDATE_PUBKEY"), std::string::npos);
 }
 
 TEST_F(OptionsTest, RefusesBadCommandLines) {
