@@ -105,7 +105,7 @@ int main() {
 
   Run run{g_main_loop_new(nullptr, FALSE), {}, {}};
   g_signal_connect(view, "load-changed", G_CALLBACK(onLoaded), &run);
-  webkit_web_view_load_html(view, "<!doctype html><title>bridge</title>", "about:blank");
+  webkit_web_view_load_html(view, "<!doctype html><title>bridge</title>", "app://quillmark/");
   g_main_loop_run(run.loop);
 
   bridge.detach();

@@ -2,12 +2,27 @@
 // step and an Error record when nothing resolves; decompression happens per request.
 #include "bundle/bundle.h"
 
+#include <algorithm>
+
+#include "bundle/page_policy.h"
 #include "bundle/resolve.h"
 #include "log/log.h"
 
 namespace quill::host {
 namespace {
 constexpr size_t kSniffBytes = 16;
+}
+
+Bundle::Bundle(Entries entries) : entries_(std::move(entries)) {
+  for (const auto& [key, entry] : entries_) {
+    if (!key.ends_with(".html")) continue;
+    auto bytes = inflateEntry(entry);
+    if (!bytes) continue;
+    for (std::string& digest : host::inlineScriptDigests(*bytes)) {
+      if (std::find(scriptDigests_.begin(), scriptDigests_.end(), digest) == scriptDigests_.end())
+        scriptDigests_.push_back(std::move(digest));
+    }
+  }
 }
 
 Result<Bundle> Bundle::load(std::string_view pack) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bundle/pack.h"
 #include "quill/error.h"
@@ -32,13 +33,16 @@ class Bundle {
   Result<BundleFile> getCompressed(std::string_view requestPath) const;
 
   size_t size() const { return entries_.size(); }
+  // The digests of the inline scripts of every page ("'sha256-...'"), for the page policy.
+  const std::vector<std::string>& inlineScriptDigests() const { return scriptDigests_; }
 
  private:
   using Entries = std::map<std::string, PackEntry, std::less<>>;
-  explicit Bundle(Entries entries) : entries_(std::move(entries)) {}
+  explicit Bundle(Entries entries);
   Result<Entries::const_iterator> resolve(std::string_view requestPath) const;
 
   Entries entries_;
+  std::vector<std::string> scriptDigests_;
 };
 
 // The pack embedded in this executable (empty when the executable carries none).

@@ -2,12 +2,24 @@
 #include "desktop/bundle_scheme.h"
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "bundle/page_policy.h"
 
 namespace quill::host {
 namespace {
 
-void finish(WebKitURISchemeRequest* request, int status, const std::string& mime,
-            std::string body) {
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// What the scheme's handler needs: the bundle and the headers every answer carries.
+struct SchemeState {
+  const Bundle& bundle;
+  Headers headers;
+};
+
+void finish(WebKitURISchemeRequest* request, const Headers& extra, int status,
+            const std::string& mime, std::string body) {
   auto* owned = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(
       owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
@@ -18,6 +30,9 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& mime
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  for (const auto& [name, value] : extra) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -26,21 +41,30 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& mime
 }
 
 void onBundleRequest(WebKitURISchemeRequest* request, gpointer data) {
-  const auto* bundle = static_cast<const Bundle*>(data);
+  const auto* state = static_cast<const SchemeState*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  auto file = bundle->get(path ? path : "/");
+  auto file = state->bundle.get(path ? path : "/");
   if (!file) {
-    finish(request, 404, "text/plain", file.error().message);
+    finish(request, state->headers, 404, "text/plain", file.error().message);
     return;
   }
-  finish(request, 200, file->mimeType, std::move(file->bytes));
+  finish(request, state->headers, 200, file->mimeType, std::move(file->bytes));
 }
 
 }  // namespace
 
+bool isAppPage(std::string_view uri) {
+  const std::string_view origin = kAppOrigin;
+  return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
+}
+
 void registerBundleScheme(WebKitWebContext* context, const Bundle& bundle) {
-  webkit_web_context_register_uri_scheme(context, kAppScheme, onBundleRequest,
-                                         const_cast<Bundle*>(&bundle), nullptr);
+  auto* state = new SchemeState{bundle, pageSecurityHeaders(contentSecurityPolicy(
+                                            bundle.inlineScriptDigests(), kAppOrigin))};
+  webkit_web_context_register_uri_scheme(context, kAppScheme, onBundleRequest, state,
+                                         [](gpointer data) {
+                                           delete static_cast<SchemeState*>(data);
+                                         });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);

@@ -28,9 +28,7 @@ gboolean decideMediaRequest(WebKitWebView* view, WebKitPermissionRequest* reques
 }  // namespace
 
 bool microphoneAllowed(std::string_view pageUri, bool wantsAudio, bool wantsVideo) {
-  const std::string origin = std::string(kAppOrigin) + "/";
-  const bool ownPage = pageUri == kAppOrigin || pageUri.substr(0, origin.size()) == origin;
-  return ownPage && wantsAudio && !wantsVideo;
+  return isAppPage(pageUri) && wantsAudio && !wantsVideo;
 }
 
 void installMicrophoneAccess(WebKitWebView* view) {

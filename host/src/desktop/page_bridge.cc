@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "desktop/bundle_scheme.h"
 #include "log/log.h"
 
 namespace quill::host {
@@ -61,6 +62,8 @@ struct PendingEvent {
 
 gboolean deliverEvent(gpointer data) {
   auto* event = static_cast<PendingEvent*>(data);
+  const char* page = webkit_web_view_get_uri(event->view);
+  if (!page || !isAppPage(page)) return G_SOURCE_REMOVE;  // events reach the application only
   webkit_web_view_evaluate_javascript(event->view, event->script.c_str(), -1, nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
   return G_SOURCE_REMOVE;
@@ -88,9 +91,11 @@ PageBridge::PageBridge(Workspace& workspace, const PermissionTable& permissions)
     : workspace_(workspace), permissions_(permissions) {}
 
 void PageBridge::install(WebKitUserContentManager* manager) {
+  const std::string ownPages = std::string(kAppOrigin) + "/*";
+  const gchar* const allowList[] = {ownPages.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(kScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                    nullptr, nullptr);
+                                                    allowList, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   g_signal_connect(manager, "script-message-with-reply-received::quill", G_CALLBACK(onMessage),
@@ -101,6 +106,13 @@ void PageBridge::install(WebKitUserContentManager* manager) {
 gboolean PageBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
                                WebKitScriptMessageReply* reply, gpointer self) {
   auto* bridge = static_cast<PageBridge*>(self);
+  const char* page = bridge->view_ ? webkit_web_view_get_uri(bridge->view_) : nullptr;
+  if (!page || !isAppPage(page)) {
+    logWarn(std::string("[Bridge] call refused from a page that is not the application's: ") +
+            (page ? page : "(none)"));
+    webkit_script_message_reply_return_error_message(reply, "This page has no bridge");
+    return TRUE;
+  }
   auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
                                    JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))),
                                    {}};
@@ -112,6 +124,7 @@ gboolean PageBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
 }
 
 void PageBridge::attach(WebKitWebView* view) {
+  view_ = view;
   workspace_.setEventSink([view](const std::string& event, const json& payload) {
     auto asJs = [](const json& value) {
       return value.dump(-1, ' ', true, json::error_handler_t::replace);
@@ -123,6 +136,9 @@ void PageBridge::attach(WebKitWebView* view) {
   });
 }
 
-void PageBridge::detach() { workspace_.setEventSink(nullptr); }
+void PageBridge::detach() {
+  workspace_.setEventSink(nullptr);
+  view_ = nullptr;
+}
 
 }  // namespace quill::host

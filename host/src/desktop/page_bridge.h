@@ -1,6 +1,7 @@
 // The desktop bridge between the page and the Workspace: injects window.__QUILL__ at document
-// start, forwards the page's calls (script messages with reply on the "quill" handler) through
-// the permission table, and delivers replies and core events back on the GTK main loop.
+// start into the application's own pages only, forwards the page's calls (script messages with
+// reply on the "quill" handler) through the permission table while the view shows one of those
+// pages, and delivers replies and core events back on the GTK main loop.
 // Created and used on the main thread; the Workspace calls back from its loop thread.
 #pragma once
 
@@ -30,6 +31,7 @@ class PageBridge {
 
   Workspace& workspace_;
   const PermissionTable& permissions_;
+  WebKitWebView* view_ = nullptr;
 };
 
 }  // namespace quill::host

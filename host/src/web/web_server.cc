@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bundle/page_policy.h"
 #include "log/log.h"
 #include "web/cookies.h"
+#include "web/request_guard.h"
 
 namespace quill::host {
 
@@ -66,10 +68,14 @@ bool acceptsBrotli(std::string_view header) {
   return false;
 }
 
+// The page policy headers every answer carries (set once the bundle is known).
+std::vector<std::pair<std::string, std::string>> securityHeaders;
+
 Response makeResponse(const Request& request, http::status status, std::string type,
                       std::string body) {
   Response response{status, request.version()};
   response.set(http::field::server, "quill-marke");
+  for (const auto& [name, value] : securityHeaders) response.set(name, value);
   response.set(http::field::content_type, std::move(type));
   response.keep_alive(request.keep_alive());
   response.body() = std::move(body);
@@ -104,20 +110,26 @@ struct WebServer::Impl {
   Impl(const Bundle& bundle, WebServerConfig config)
       : bundle(bundle),
         config(std::move(config)),
-        sessions(this->config.dataDir / "web", this->config.backend) {}
+        sessions(this->config.dataDir / "web", this->config.backend, this->config.maxWorkspaces),
+        quota(this->config.workspacesPerAddress, this->config.workspaceWindow) {
+    securityHeaders = pageSecurityHeaders(contentSecurityPolicy(bundle.inlineScriptDigests()));
+  }
 
   asio::awaitable<void> acceptLoop();
   asio::awaitable<void> serveConnection(tcp::socket socket);
-  asio::awaitable<Response> handle(const Request& request);
+  asio::awaitable<Response> handle(const Request& request, const std::string& peer);
   asio::awaitable<Response> handleRpc(const Request& request);
-  Response handleBundle(const Request& request);
-  void addSessionCookies(const Request& request, Response& response);
+  Response handleBundle(const Request& request, const std::string& peer);
+  // False when the client may not have a new browser workspace now.
+  bool addSessionCookies(const Request& request, const std::string& peer, Response& response);
   asio::awaitable<void> serveEvents(beast::tcp_stream& stream, const Request& request);
   std::shared_ptr<WebSession> sessionOf(const Request& request);
 
   const Bundle& bundle;
   WebServerConfig config;
   WebSessions sessions;
+  WorkspaceQuota quota;
+  std::vector<std::string> served;  // the Host values answered (set once bound)
   asio::io_context io;
   tcp::acceptor acceptor{io};
   std::vector<std::thread> threads;
@@ -143,15 +155,26 @@ asio::awaitable<void> WebServer::Impl::serveConnection(tcp::socket socket) {
   beast::tcp_stream stream(std::move(socket));
   beast::flat_buffer buffer;
   try {
+    boost::system::error_code peerError;
+    const auto remote = stream.socket().remote_endpoint(peerError);
+    const std::string peer = peerError ? "" : remote.address().to_string();
     for (;;) {
       stream.expires_after(kIdleTimeout);
       Request request;
       co_await http::async_read(stream, buffer, request, asio::use_awaitable);
+      if (!hostAllowed(header(request, http::field::host), served) ||
+          !originAllowed(header(request, http::field::origin), served)) {
+        Response refused = makeResponse(request, http::status::forbidden, "text/plain",
+                                        "Forbidden: this server answers only its own address");
+        refused.keep_alive(false);
+        co_await http::async_write(stream, refused, asio::use_awaitable);
+        break;
+      }
       if (request.method() == http::verb::get && targetPath(request) == "/events") {
         co_await serveEvents(stream, request);
         co_return;
       }
-      Response response = co_await handle(request);
+      Response response = co_await handle(request, peer);
       stream.expires_after(kIdleTimeout);
       co_await http::async_write(stream, response, asio::use_awaitable);
       if (!response.keep_alive()) break;
@@ -163,7 +186,7 @@ asio::awaitable<void> WebServer::Impl::serveConnection(tcp::socket socket) {
   stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
-asio::awaitable<Response> WebServer::Impl::handle(const Request& request) {
+asio::awaitable<Response> WebServer::Impl::handle(const Request& request, const std::string& peer) {
   const std::string_view path = targetPath(request);
   try {
     if (path == "/rpc") {
@@ -176,7 +199,7 @@ asio::awaitable<Response> WebServer::Impl::handle(const Request& request) {
     if (request.method() != http::verb::get) {
       co_return makeResponse(request, http::status::method_not_allowed, "text/plain", "GET only");
     }
-    co_return handleBundle(request);
+    co_return handleBundle(request, peer);
   } catch (const std::exception& e) {
     logError(std::string("[Web] request failed: ") + e.what());
     co_return jsonResponse(request, http::status::internal_server_error,
@@ -205,7 +228,7 @@ asio::awaitable<Response> WebServer::Impl::handleRpc(const Request& request) {
   co_return jsonResponse(request, http::status::ok, reply);
 }
 
-Response WebServer::Impl::handleBundle(const Request& request) {
+Response WebServer::Impl::handleBundle(const Request& request, const std::string& peer) {
   const std::string_view path = targetPath(request);
   const bool brotli = acceptsBrotli(header(request, http::field::accept_encoding));
   auto file = brotli ? bundle.getCompressed(path) : bundle.get(path);
@@ -214,21 +237,40 @@ Response WebServer::Impl::handleBundle(const Request& request) {
       makeResponse(request, http::status::ok, file->mimeType, std::move(file->bytes));
   response.set(http::field::vary, "Accept-Encoding");
   if (file->brotli) response.set(http::field::content_encoding, "br");
-  if (file->mimeType == "text/html") addSessionCookies(request, response);
+  if (file->mimeType == "text/html" && !addSessionCookies(request, peer, response)) {
+    Response refused = makeResponse(
+        request, http::status::too_many_requests, "text/plain; charset=utf-8",
+        "Trop de nouveaux espaces de travail ont été ouverts depuis cette adresse. Réessayez dans "
+        "quelques minutes.");
+    refused.set(http::field::retry_after, std::to_string(config.workspaceWindow.count()));
+    return refused;
+  }
   return response;
 }
 
-// A page hands out the browser's cookies when it has none (or only stale ones).
-void WebServer::Impl::addSessionCookies(const Request& request, Response& response) {
+// A page hands out the browser's cookies when it has none (or only stale ones), within the
+// limits on new workspaces.
+bool WebServer::Impl::addSessionCookies(const Request& request, const std::string& peer,
+                                        Response& response) {
   const auto cookies = header(request, http::field::cookie);
   auto id = cookieValue(cookies, kWorkspaceCookie);
   auto csrf = cookieValue(cookies, kCsrfCookie);
   if (!id || !sessions.isKnown(*id)) {
-    response.insert(http::field::set_cookie, workspaceCookie(sessions.issue()));
+    if (!quota.take(peer)) {
+      logWarn("[Web] refused a new browser workspace to " + peer + ": too many from there");
+      return false;
+    }
+    auto issued = sessions.issue();
+    if (!issued) {
+      logWarn("[Web] refused a new browser workspace: the workspace limit is reached");
+      return false;
+    }
+    response.insert(http::field::set_cookie, workspaceCookie(*issued));
     response.insert(http::field::set_cookie, csrfCookie(randomToken()));
   } else if (!csrf || !isValidToken(*csrf)) {
     response.insert(http::field::set_cookie, csrfCookie(randomToken()));
   }
+  return true;
 }
 
 asio::awaitable<void> WebServer::Impl::serveEvents(beast::tcp_stream& stream,
@@ -275,6 +317,11 @@ void WebServer::start() {
                              std::to_string(impl_->config.port) + ": " + e.code().message());
   }
   impl_->port = impl_->acceptor.local_endpoint().port();
+  impl_->served = servedHosts(impl_->config.host, impl_->port);
+  if (!isLoopbackAddress(impl_->config.host)) {
+    logWarn("[Web] listening on " + impl_->config.host +
+            ", not only on this machine: other machines of the network can reach the web edition");
+  }
   asio::co_spawn(impl_->io, impl_->acceptLoop(), asio::detached);
   for (int i = 0; i < std::max(1, impl_->config.threads); ++i) {
     impl_->threads.emplace_back([this] { impl_->io.run(); });

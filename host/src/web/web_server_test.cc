@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -46,6 +47,7 @@ class WebServerTest : public ::testing::Test {
     backend_->start();
     pack_ = *buildPack({{"/index.html", "<!doctype html><p>root</p>"},
                         {"/tasks/index.html", "<!doctype html><p>tasks</p>"},
+                        {"/inline/index.html", "<!doctype html><script>alert(1)</script>"},
                         {"/assets/app.js", "console.log('app');"}},
                        5);
     bundle_ = std::make_unique<Bundle>(*Bundle::load(pack_));
@@ -229,6 +231,87 @@ TEST_F(WebServerTest, EventsStreamDeliversCoreEvents) {
   ASSERT_NE(at, std::string::npos) << state.received;
   json event = json::parse(state.received.substr(at + 6, state.received.find("\n\n", at) - at - 6));
   EXPECT_EQ(event["payload"]["event"], "SIGNED_IN");
+}
+
+}  // namespace
+}  // namespace quill::host
+
+namespace quill::host {
+namespace {
+
+std::string firstHeader(const HttpReply& reply, std::string_view name) {
+  auto values = reply.headerValues(name);
+  return values.empty() ? "" : values.front();
+}
+
+TEST_F(WebServerTest, OnlyItsOwnHostAndOriginAreAnswered) {
+  const std::string port = std::to_string(web_->port());
+  EXPECT_EQ(request(base_ + "/", {"Host: evil.example:" + port}).status, 403);
+  EXPECT_EQ(request(base_ + "/", {"Host: 127.0.0.1.evil.example:" + port}).status, 403);
+  EXPECT_EQ(request(base_ + "/", {"Host: 127.0.0.1:1"}).status, 403);
+  EXPECT_EQ(request(base_ + "/", {"Host: localhost:" + port}).status, 200);
+  EXPECT_EQ(request(base_ + "/", {"Origin: http://127.0.0.1:" + port}).status, 200);
+
+  auto [cookies, csrf] = newBrowser();
+  const std::string body = R"({"method":"app.version","args":{}})";
+  for (const std::string& origin :
+       {std::string("http://evil.example"), std::string("null"), "https://127.0.0.1:" + port}) {
+    EXPECT_EQ(rpc(body, {cookies, "X-Quill-CSRF: " + csrf, "Origin: " + origin}).status, 403)
+        << origin;
+  }
+  EXPECT_EQ(rpc(body, {cookies, "X-Quill-CSRF: " + csrf, "Origin: " + base_}).status, 200);
+}
+
+TEST_F(WebServerTest, EveryAnswerCarriesThePagePolicy) {
+  auto [cookies, csrf] = newBrowser();
+  const std::string body = R"({"method":"app.version","args":{}})";
+  const std::vector<HttpReply> answers = {request(base_ + "/"), request(base_ + "/assets/app.js"),
+                                          request(base_ + "/inline/"),
+                                          rpc(body, {cookies, "X-Quill-CSRF: " + csrf}),
+                                          rpc(body, {cookies, "X-Quill-CSRF: wrong"})};
+  for (const HttpReply& answer : answers) {
+    EXPECT_EQ(firstHeader(answer, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(firstHeader(answer, "Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(firstHeader(answer, "X-Frame-Options"), "DENY");
+    const std::string policy = firstHeader(answer, "Content-Security-Policy");
+    EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << policy;
+    EXPECT_NE(
+        policy.find("script-src 'self' 'sha256-bhHHL3z2vDgxUt0W3dWQOrprscmda2Y5pLsLg4GF+pI='"),
+        std::string::npos)
+        << policy;
+  }
+}
+
+TEST(WebWorkspaceLimitsTest, NewWorkspacesAreLimitedPerAddressAndInTotal) {
+  const fs::path root =
+      fs::temp_directory_path() / ("quill-web-limits-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  auto pack = *buildPack({{"/index.html", "<!doctype html><p>root</p>"}}, 5);
+  auto bundle = *Bundle::load(pack);
+  WebServerConfig config{"127.0.0.1", 0, root, {"http://127.0.0.1:9", "key"}, 2};
+  config.workspacesPerAddress = 2;
+  WebServer web(bundle, config);
+  web.start();
+  const std::string base = "http://127.0.0.1:" + std::to_string(web.port());
+  EXPECT_EQ(request(base + "/").status, 200);
+  EXPECT_EQ(request(base + "/").status, 200);
+  auto refused = request(base + "/");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_TRUE(refused.headerValues("Set-Cookie").empty());
+  web.stop();
+
+  // In total: folders never used go first; used ones are kept and the next is refused.
+  WebSessions sessions(root / "sessions", {"http://127.0.0.1:9", "key"}, 2);
+  auto first = sessions.issue(), second = sessions.issue();
+  ASSERT_TRUE(first && second);
+  std::ofstream(root / "sessions" / *first / "used") << "x";
+  auto third = sessions.issue();
+  ASSERT_TRUE(third);
+  EXPECT_FALSE(fs::exists(root / "sessions" / *second));
+  EXPECT_TRUE(fs::exists(root / "sessions" / *first));
+  std::ofstream(root / "sessions" / *third / "used") << "x";
+  EXPECT_FALSE(sessions.issue());
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // stream simply disappears and is pruned at the next event.
 #include "web/web_sessions.h"
 
+#include <algorithm>
+
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -58,12 +60,32 @@ void WebSession::broadcast(const std::string& event, const json& payload) {
   }
 }
 
-WebSessions::WebSessions(std::filesystem::path webDir, WebBackend backend)
-    : webDir_(std::move(webDir)), backend_(std::move(backend)) {}
+WebSessions::WebSessions(std::filesystem::path webDir, WebBackend backend, size_t maxWorkspaces)
+    : webDir_(std::move(webDir)), backend_(std::move(backend)), maxWorkspaces_(maxWorkspaces) {}
 
-std::string WebSessions::issue() {
+std::optional<std::string> WebSessions::issue() {
+  namespace fs = std::filesystem;
+  std::lock_guard lock(mutex_);
+  std::error_code ec;
+  fs::create_directories(webDir_, ec);
+  std::vector<std::pair<fs::file_time_type, fs::path>> unused;
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(webDir_, ec)) {
+    if (!entry.is_directory()) continue;
+    ++count;
+    const std::string id = entry.path().filename().string();
+    if (!open_.contains(id) && fs::is_empty(entry.path(), ec)) {
+      unused.emplace_back(fs::last_write_time(entry.path(), ec), entry.path());
+    }
+  }
+  std::sort(unused.begin(), unused.end());
+  for (const auto& [time, folder] : unused) {
+    if (count < maxWorkspaces_) break;
+    if (fs::remove(folder, ec)) --count;
+  }
+  if (count >= maxWorkspaces_) return std::nullopt;
   std::string id = randomToken();
-  std::filesystem::create_directories(webDir_ / id);
+  fs::create_directories(webDir_ / id);
   return id;
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,10 @@ struct WebBackend {
 
 class WebSessions {
  public:
-  WebSessions(std::filesystem::path webDir, WebBackend backend);
-  // A new browser id with its (empty) folder.
-  std::string issue();
+  WebSessions(std::filesystem::path webDir, WebBackend backend, size_t maxWorkspaces = 200);
+  // A new browser id with its (empty) folder; nothing when `maxWorkspaces` folders exist and
+  // none of them can go (only folders never used and not open are removed, oldest first).
+  std::optional<std::string> issue();
   // True when `id` is well-formed and was issued (its folder exists); opens nothing.
   bool isKnown(std::string_view id) const;
   // The session of a browser id: null unless the id is well-formed and was issued (its folder
@@ -74,6 +76,7 @@ class WebSessions {
  private:
   std::filesystem::path webDir_;
   WebBackend backend_;
+  size_t maxWorkspaces_;
   std::mutex mutex_;
   std::map<std::string, std::shared_ptr<WebSession>, std::less<>> open_;
 };
