@@ -75,7 +75,8 @@ test("notes and tasks indexed from the embeddings page are found by meaning from
 
   await first.click();
   await dialog.waitFor({ state: "hidden" });
-  await page.waitForURL((url) => url.pathname === "/notes" && url.searchParams.get("id") === budget.id);
+  // The hit leads to /notes?id=<id>, which the notes page reads and drops at once.
+  await page.waitForURL((url) => url.pathname === "/notes");
   const title = page.getByRole("textbox", { name: "Titre", exact: true });
   await title.waitFor();
   assert.equal(await title.inputValue(), "Budget prévisionnel");
