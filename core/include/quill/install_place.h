@@ -2,8 +2,9 @@
 // A program in a folder its user may write (the self-contained install) is replaced at the next
 // start: the release waits in ".quill-marke-update/" beside the executable, the start moves the
 // old program aside ("previous") and the new one in with renames in the same folder, and the
-// old one is removed only once the new one has confirmed its start; a new version that never
-// confirms is replaced by the old one at the following start. A program the system's package
+// old one is removed only once the new one has confirmed its start; a new version that ends
+// before confirming (the old program watches its first start), or never confirms, is replaced
+// by the old one. A program the system's package
 // manager installed is never replaced. Blocking file work; call from one thread at a time.
 #pragma once
 
@@ -38,8 +39,9 @@ Result<void> stageRelease(const std::filesystem::path& executable,
                           const std::filesystem::path& release, const std::string& version);
 
 enum class StartAction {
-  Continue,  // run as is
-  Restart,   // the executable changed: start it again
+  Continue,   // run as is
+  Restart,    // the previous program is back: start it again
+  Installed,  // the new program is in place: start it and watch it until it confirms
 };
 
 // Run first at each start of the program: installs a staged release, or puts the previous
@@ -48,5 +50,12 @@ StartAction prepareStart(const std::filesystem::path& executable, std::string& n
 
 // Called once the program is up: the previous program and the markers are removed.
 void confirmStarted(const std::filesystem::path& executable);
+
+// True while an installed release has not confirmed its start.
+bool awaitingConfirmation(const std::filesystem::path& executable);
+
+// Puts the previous program back (the new one ended before confirming); false when there is
+// none to put back.
+bool rollBack(const std::filesystem::path& executable);
 
 }  // namespace quill::updater

@@ -103,9 +103,7 @@ StartAction prepareStart(const fs::path& executable, std::string& note) {
       return StartAction::Continue;
     }
     // The new version started once and never confirmed it: the previous program comes back.
-    if (fs::exists(folder / kPrevious)) {
-      fs::rename(folder / kPrevious, executable, ec);
-      fs::remove(folder / kTrial, ec);
+    if (rollBack(executable)) {
       note = "the update did not start; the previous version is back";
       return StartAction::Restart;
     }
@@ -129,7 +127,21 @@ StartAction prepareStart(const fs::path& executable, std::string& note) {
   writeText(folder / kTrial, "new");
   fs::remove(folder / kReady, ec);
   note = "installed version " + *version;
-  return StartAction::Restart;
+  return StartAction::Installed;
+}
+
+bool awaitingConfirmation(const fs::path& executable) {
+  return fs::exists(stagingFolder(executable) / kTrial);
+}
+
+bool rollBack(const fs::path& executable) {
+  const fs::path folder = stagingFolder(executable);
+  std::error_code ec;
+  if (!fs::exists(folder / kPrevious)) return false;
+  fs::rename(folder / kPrevious, executable, ec);
+  if (ec) return false;
+  fs::remove(folder / kTrial, ec);
+  return true;
 }
 
 void confirmStarted(const fs::path& executable) {

@@ -417,19 +417,21 @@ TEST(InstallPlaceTest, AStagedReleaseReplacesTheProgramAtStartAndRollsBackIfItNe
 
   // Installed, started, confirmed: the old program is gone.
   stage("v2", "0.2.1");
-  EXPECT_EQ(prepareStart(program, note), StartAction::Restart);
+  EXPECT_EQ(prepareStart(program, note), StartAction::Installed);
+  EXPECT_TRUE(awaitingConfirmation(program));
   EXPECT_EQ(readFile(program), "v2");
   EXPECT_TRUE((fs::status(program).permissions() & fs::perms::owner_exec) != fs::perms::none);
   EXPECT_EQ(readFile(stagingFolder(program) / "previous"), "v1");
   EXPECT_EQ(prepareStart(program, note), StartAction::Continue);  // the new version's first start
   confirmStarted(program);
+  EXPECT_FALSE(awaitingConfirmation(program));
   EXPECT_FALSE(fs::exists(stagingFolder(program) / "previous"));
   EXPECT_EQ(prepareStart(program, note), StartAction::Continue);
   EXPECT_EQ(readFile(program), "v2");
 
   // Installed and started but never confirmed: the next start brings the previous one back.
   stage("v3", "0.2.2");
-  EXPECT_EQ(prepareStart(program, note), StartAction::Restart);
+  EXPECT_EQ(prepareStart(program, note), StartAction::Installed);
   EXPECT_EQ(prepareStart(program, note), StartAction::Continue);
   EXPECT_EQ(readFile(program), "v3");
   EXPECT_EQ(prepareStart(program, note), StartAction::Restart);

@@ -8,7 +8,7 @@
 
 namespace quill::host {
 
-// The running program's file (/proc/self/exe).
+// The running program's file (/proc/self/exe as it was at start).
 std::filesystem::path runningExecutable();
 
 // Installs or rolls back a staged release; starts the program again when it changed (does not
