@@ -3,7 +3,8 @@
 # for the page to load from the embedded bundle and for a bridge round trip (the page logs
 # "[App] version 0.2.0" after asking the core), checks the "Quillmark" window is 800x600, takes
 # a screenshot that must not be blank, signs up by keyboard (xdotool) and checks the workspace
-# shell's header is drawn, then stops the app by its PID. Every wait is bounded.
+# shell's header is drawn, then stops the app by its PID; the page policy must have refused
+# nothing of the application. Every wait is bounded.
 # Usage: smoke.sh path/to/quill-marke   (QUILL_SMOKE_SHOT=file.png keeps the screenshot)
 set -euo pipefail
 
@@ -109,4 +110,6 @@ awk -v d="$header" 'BEGIN { exit !(d > 0.02) }' || fail "no header drawn in the 
 
 stop_app
 grep -qF "[Host] window closed" "$LOG" || fail "the app did not stop cleanly on SIGTERM"
+# The page policy admits everything the application itself loads and runs.
+if grep -qF "CONSOLE SECURITY ERROR" "$LOG"; then fail "the page policy refused part of the application"; fi
 echo "smoke: OK (window 800x600, bridge round trip, screenshot deviation $deviation, workspace header deviation $header)"

@@ -30,6 +30,8 @@ void finish(WebKitURISchemeRequest* request, const Headers& extra, int status,
   webkit_uri_scheme_response_set_content_type(response, mime.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  // The headers replace the response's own type: with nosniff, a missing one refuses the file.
+  soup_message_headers_append(headers, "Content-Type", mime.c_str());
   for (const auto& [name, value] : extra) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
