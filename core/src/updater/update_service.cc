@@ -28,10 +28,12 @@ const char* kindName(InstallKind kind) {
 
 // One streamed download into `file`, reporting progress events as the bytes arrive.
 struct Download {
-  Download(const fs::path& file, const std::function<void(const json&)>& report)
-      : out(file, std::ios::binary | std::ios::trunc), progress(report) {}
+  Download(const fs::path& file, const std::function<void(const json&)>& report,
+           const std::atomic<bool>& stop)
+      : out(file, std::ios::binary | std::ios::trunc), progress(report), stopping(stop) {}
   std::ofstream out;
   const std::function<void(const json&)>& progress;
+  const std::atomic<bool>& stopping;
   CURL* curl = nullptr;
   curl_off_t received = 0, reported = 0, total = -1;
   bool started = false, tooLarge = false;
@@ -62,6 +64,7 @@ struct Download {
   static size_t write(char* data, size_t size, size_t count, void* self) {
     auto& download = *static_cast<Download*>(self);
     const size_t bytes = size * count;
+    if (download.stopping) return 0;
     if (!download.started) {
       download.started = true;
       curl_easy_getinfo(download.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &download.total);
@@ -79,13 +82,19 @@ struct Download {
     download.report(false);
     return bytes;
   }
+
+  // Called about once a second even while nothing arrives: ends the transfer when closing.
+  static int stopWhenAsked(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Download*>(self)->stopping ? 1 : 0;
+  }
 };
 
 Error updateError(std::string message) { return Error{ErrorCode::kUpdate, std::move(message)}; }
 
 Result<void> download(const std::string& url, const fs::path& file,
-                      const std::function<void(const json&)>& progress) {
-  Download state(file, progress);
+                      const std::function<void(const json&)>& progress,
+                      const std::atomic<bool>& stopping) {
+  Download state(file, progress, stopping);
   if (!state.out) return tl::unexpected(updateError("Impossible d'écrire " + file.string()));
   CURL* curl = curl_easy_init();
   if (!curl) return tl::unexpected(updateError("Le téléchargement n'a pas pu commencer."));
@@ -102,6 +111,9 @@ Result<void> download(const std::string& url, const fs::path& file,
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Download::write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Download::stopWhenAsked);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -212,7 +224,7 @@ Result<std::string> UpdateService::downloadAndStage(
   fs::create_directories(folder, ec);
   const fs::path part = folder / "download.part";
   auto removePart = [&] { fs::remove(part, ec); };
-  if (auto got = download(release->url, part, progress); !got) {
+  if (auto got = download(release->url, part, progress, stopping_); !got) {
     removePart();
     return tl::unexpected(got.error());
   }

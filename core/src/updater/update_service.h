@@ -5,6 +5,7 @@
 // block (HTTP): call them from the worker pool; any thread.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -45,6 +46,9 @@ class UpdateService {
   Result<std::string> downloadAndStage(const std::string& version,
                                        const std::function<void(const json&)>& progress);
 
+  // Ends a download in progress (it fails) and refuses new ones: the program is closing.
+  void stop() { stopping_ = true; }
+
   // The "update" bridge value of a release: {available, currentVersion, version, date, body,
   // rawJson}.
   json describe(const Release& release) const;
@@ -52,6 +56,7 @@ class UpdateService {
  private:
   UpdaterConfig config_;
   HttpTransport& transport_;
+  std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::optional<Release> found_;
 };

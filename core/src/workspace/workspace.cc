@@ -112,6 +112,7 @@ struct Workspace::Impl {
     work.reset();
     io.stop();
     if (loop.joinable()) loop.join();
+    if (updates) updates->stop();  // a release download ends now rather than holding the pool
     pool.stop();
     pool.join();
   }
