@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs every test suite: the C++ layout check, the C++ suites and the desktop smoke
-# test (CTest), the server suite again on PostgreSQL, a short fuzzing run of the REST query parser, the desktop edition's
+# test (CTest), the server suite again on PostgreSQL, a short fuzzing run of every parser of outside input (libFuzzer, 13 s per target), the desktop edition's
 # Debian package (built, installed, validated, removed), the server driven by supabase-js, the UI unit tests (Vitest), the UI lint (ESLint) and the browser journeys (Playwright + chromium).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,8 +18,8 @@ ctest --preset default -j 2
 echo "== Server suite on PostgreSQL (throwaway cluster on loopback)"
 scripts/test-postgres.sh ctest --test-dir build/server --output-on-failure
 
-echo "== REST query-string parser under libFuzzer (short run)"
-scripts/fuzz-smoke.sh 30
+echo "== Parsers of outside input under libFuzzer (13 s per target, about 2 minutes)"
+scripts/fuzz-smoke.sh 13
 
 echo "== Desktop package (.deb: build, install, validate)"
 scripts/test-deb.sh build
