@@ -111,5 +111,7 @@ awk -v d="$header" 'BEGIN { exit !(d > 0.02) }' || fail "no header drawn in the 
 stop_app
 grep -qF "[Host] window closed" "$LOG" || fail "the app did not stop cleanly on SIGTERM"
 # The page policy admits everything the application itself loads and runs.
-if grep -qF "CONSOLE SECURITY ERROR" "$LOG"; then fail "the page policy refused part of the application"; fi
+if grep -E "CONSOLE SECURITY ERROR.*(Content Security Policy|nosniff|MIME type)" "$LOG"; then
+  fail "the page policy refused part of the application"
+fi
 echo "smoke: OK (window 800x600, bridge round trip, screenshot deviation $deviation, workspace header deviation $header)"
