@@ -2,8 +2,9 @@
 // with libical: the first byte picks the time zone and how far the listed range lies from
 // DTSTART, the rest is the rule text. A rule that reads must describe itself, keep its pattern
 // through the JSON form, be written again as rule text that reads back unchanged from then on
-// (the end moves to the last second of its local day once), and list occurrences in time order
-// inside the range: no more than asked or than COUNT allows, none after the end.
+// (the end moves to the last second of its local day once, a monthly day comes from DTSTART),
+// and list occurrences in time order inside the range: no more than asked or than COUNT
+// allows, none after the end.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,8 +50,9 @@ std::optional<int64_t> startOf(std::string_view text) {
 }
 
 // Rule text from elsewhere may hold parts a pattern does not keep (BYMONTH, a negative
-// BYMONTHDAY...): the text written from its pattern keeps the frequency, interval and count, and
-// from there on writing and reading change nothing.
+// BYMONTHDAY...), and reading fills in what a pattern leaves to DTSTART (a monthly day): the text
+// written from a pattern keeps its frequency, interval and count, and once read back, writing
+// and reading change nothing more.
 void checkRoundTrips(const RecurrencePattern& pattern, int64_t start, const TimeZone& zone) {
   const auto fromJson = patternFromJson(patternToJson(pattern));
   require(fromJson && *fromJson == pattern, "a pattern keeps itself through its JSON form");
@@ -64,8 +66,12 @@ void checkRoundTrips(const RecurrencePattern& pattern, int64_t start, const Time
   require(reread->untilMicros.has_value() == (pattern.untilMicros && !pattern.count),
           "the end is written unless a count is");
   const auto writtenAgain = patternToRRule(*reread, start, zone);
-  require(writtenAgain && *writtenAgain == *written, "rule text written twice is the same");
-  require(rRuleToPattern(*writtenAgain, zone) == reread, "rule text read twice is the same");
+  require(writtenAgain.has_value(), "a pattern read back can be written");
+  const auto readAgain = rRuleToPattern(*writtenAgain, zone);
+  require(readAgain == reread, "a pattern read back reads the same once written again");
+  const auto writtenThird = patternToRRule(*readAgain, start, zone);
+  require(writtenThird && *writtenThird == *writtenAgain,
+          "a pattern read back writes the same text again");
 }
 
 void checkInstances(std::string_view text, const RecurrencePattern& pattern, int64_t from,

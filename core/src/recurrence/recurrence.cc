@@ -27,6 +27,10 @@ namespace chrono = std::chrono;
 
 constexpr int64_t kMicrosPerSecond = 1'000'000;
 constexpr int64_t kSecondsPerDay = 86'400;
+// An end from 0001-01-01T00:00:00Z to before 9999-12-31T00:00:00Z: its JSON form and the UNTIL
+// written for it (the last second of its local day, in UTC, in any zone) keep four-digit years.
+constexpr int64_t kEarliestEndMicros = -62'135'596'800 * kMicrosPerSecond;
+constexpr int64_t kPastLatestEndMicros = 253'402'214'400 * kMicrosPerSecond;
 constexpr const char* kInvalidDescription = "Récurrence invalide";
 
 constexpr const char* kFrequencyDemand =
@@ -83,6 +87,9 @@ std::optional<std::string> problemOf(const RecurrencePattern& pattern) {
     if (day < 0 || day > 6) return kWeekdaysDemand;
   if (pattern.monthday && (*pattern.monthday < 1 || *pattern.monthday > 31)) return kMonthdayDemand;
   if (pattern.count && *pattern.count < 1) return kCountDemand;
+  if (pattern.untilMicros &&
+      (*pattern.untilMicros < kEarliestEndMicros || *pattern.untilMicros >= kPastLatestEndMicros))
+    return kUntilDemand;
   return std::nullopt;
 }
 

@@ -27,7 +27,8 @@ struct RecurrencePattern {
   std::vector<int> weekdays;           // 0 = Sunday ... 6 = Saturday, ascending, no repeats
   std::optional<int> monthday;         // 1 to 31
   std::optional<int> count;            // ends after this many occurrences (wins over the end)
-  std::optional<int64_t> untilMicros;  // ends on the local day of this instant, included
+  std::optional<int64_t> untilMicros;  // ends on the local day of this instant, included;
+                                       // from 0001-01-01 to before 9999-12-31 (UTC)
 
   bool operator==(const RecurrencePattern&) const = default;
 };

@@ -189,6 +189,7 @@ TEST(RecurrenceTest, PatternJsonIsChecked) {
   const std::string monthday = "Recurrence month day must be a whole number from 1 to 31";
   const std::string frequency = "Recurrence frequency must be daily, weekly, monthly or yearly";
   const std::string count = "Recurrence count must be a whole number of at least 1";
+  const std::string until = "Recurrence end must be a date-time such as 2026-12-31T23:00:00.000Z";
   struct Case {
     json given;
     std::string message;
@@ -209,8 +210,10 @@ TEST(RecurrenceTest, PatternJsonIsChecked) {
       {{{"frequency", "monthly"}, {"monthday", 32}}, monthday},
       {{{"frequency", "daily"}, {"count", 0}}, count},
       {{{"frequency", "daily"}, {"count", 5000000000}}, count},
-      {{{"frequency", "daily"}, {"until", "demain"}},
-       "Recurrence end must be a date-time such as 2026-12-31T23:00:00.000Z"},
+      {{{"frequency", "daily"}, {"until", "demain"}}, until},
+      // The written end (the last second of its local day) must keep a four-digit year.
+      {{{"frequency", "daily"}, {"until", "0000-06-01T00:00:00.000Z"}}, until},
+      {{{"frequency", "daily"}, {"until", "9999-12-31T12:00:00.000Z"}}, until},
   };
   for (const auto& c : cases) {
     auto read = patternFromJson(c.given);
@@ -291,6 +294,7 @@ TEST(RecurrenceTest, TextThatIsNotARuleGivesNothing) {
       "DTSTART:20260309T101500Z\nRRULE:FREQ=DAILY;COUNT=0",
       "DTSTART:20260309T101500Z\nRRULE:FREQ=DAILY;COUNT=3;UNTIL=20261231T225959Z",
       "DTSTART:20260309T101500Z\nRRULE:FREQ=DAILY;UNTIL=demain",
+      "DTSTART:20260309T101500Z\nRRULE:FREQ=DAILY;UNTIL=-0271231T225958Z",
   };
   for (const char* text : texts) {
     EXPECT_FALSE(rRuleToPattern(text, paris())) << text;
