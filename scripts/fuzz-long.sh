@@ -21,7 +21,7 @@ mkdir -p "$FUZZ_WORK/logs"
 # → 637/71Kb), else "-".
 last_value() {
   local key=$1 log=$2 value
-  value=$(grep -oE "$key:? +[0-9./]+[KMG]?b?" "$log" | tail -1 | sed -E 's/.*:? +//' || true)
+  value=$(grep -aoE "$key:? +[0-9./]+[KMG]?b?" "$log" | tail -1 | sed -E 's/.*:? +//' || true)
   echo "${value:--}"
 }
 
