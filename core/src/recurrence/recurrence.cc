@@ -215,7 +215,7 @@ struct IteratorFree {
 using Iterator = std::unique_ptr<icalrecur_iterator, IteratorFree>;
 
 struct ParsedRule {
-  icalrecurrencetype recur;  // without UNTIL: the end is compared in UTC (untilSeconds)
+  icalrecurrencetype recur;  // without UNTIL and COUNT: the walk below applies them
   int64_t startSeconds = 0;  // DTSTART
   std::optional<int64_t> untilSeconds;
   RecurrencePattern pattern;
@@ -290,6 +290,7 @@ std::optional<ParsedRule> parseRule(std::string_view text, icaltimezone* zone) {
   rule.recur.until = icaltime_null_time();
   rule.pattern = patternOf(rule, *frequency, zone);
   if (problemOf(rule.pattern)) return std::nullopt;
+  rule.recur.count = 0;  // counted once per distinct occurrence (pattern.count)
   rule.iterator.reset(icalrecur_iterator_new(rule.recur, fieldsOf(wallOf(zone, *start))));
   if (!rule.iterator) return std::nullopt;
   return rule;
@@ -299,7 +300,7 @@ std::optional<ParsedRule> parseRule(std::string_view text, icaltimezone* zone) {
 // DTSTART does not walk every occurrence before it. Occurrences a day before the range's
 // local start are kept: the caller filters in UTC.
 void skipTowards(ParsedRule& rule, int64_t fromSeconds, icaltimezone* zone) {
-  if (rule.recur.count != 0) return;  // COUNT counts from DTSTART
+  if (rule.pattern.count) return;  // COUNT counts from DTSTART
   int64_t startWall = wallOf(zone, rule.startSeconds);
   int64_t jumpWall = wallOf(zone, fromSeconds) - kSecondsPerDay;
   if (jumpWall <= startWall) return;
@@ -470,9 +471,16 @@ std::vector<int64_t> generateRecurrenceInstances(std::string_view text, int64_t 
   if (!rule) return found;
   skipTowards(*rule, floorDiv(rangeStartMicros, kMicrosPerSecond), zone.handle());
   if (!rule->iterator) return found;
+  // A rule's repeated parts (BYDAY=WE,WE) give an instant twice, and a local time a daylight
+  // saving change skips can fall on or before the one walked before it: each instant counts once.
+  std::optional<int64_t> previous;
+  int walked = 0;
   for (icaltimetype next = icalrecur_iterator_next(rule->iterator.get());
        !icaltime_is_null_time(next); next = icalrecur_iterator_next(rule->iterator.get())) {
     int64_t seconds = utcOfWall(zone.handle(), secondsOf(next));
+    if (previous && seconds <= *previous) continue;
+    previous = seconds;
+    if (rule->pattern.count && ++walked > *rule->pattern.count) break;
     if (rule->untilSeconds && seconds > *rule->untilSeconds) break;
     int64_t at = seconds * kMicrosPerSecond;
     if (at > rangeEndMicros) break;

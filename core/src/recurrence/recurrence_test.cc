@@ -445,6 +445,22 @@ TEST(RecurrenceTest, AnEndDateIncludesItsWholeLocalDay) {
                                       "2026-03-10T22:30:00.000Z"}));
 }
 
+TEST(RecurrenceTest, EachOccurrenceComesOnceAndCountsOnce) {
+  // Repeated rule parts from elsewhere (a day or an hour twice) give no second copy, and COUNT
+  // counts distinct occurrences.
+  auto from = at("2026-03-01T00:00:00Z");
+  auto to = at("2026-04-30T00:00:00Z");
+  EXPECT_EQ(isoList(generateRecurrenceInstances(
+                "DTSTART:20260304T101500Z\nRRULE:FREQ=WEEKLY;BYDAY=WE,WE;COUNT=3", from, to,
+                zone("UTC"))),
+            (std::vector<std::string>{"2026-03-04T10:15:00.000Z", "2026-03-11T10:15:00.000Z",
+                                      "2026-03-18T10:15:00.000Z"}));
+  EXPECT_EQ(isoList(generateRecurrenceInstances(
+                "DTSTART:20260304T101500Z\nRRULE:FREQ=DAILY;BYHOUR=10,10;COUNT=2", from, to,
+                zone("UTC"))),
+            (std::vector<std::string>{"2026-03-04T10:15:00.000Z", "2026-03-05T10:15:00.000Z"}));
+}
+
 TEST(RecurrenceTest, LimitKeepsTheFirstOccurrences) {
   const char* daily = "DTSTART:20260101T090000Z\nRRULE:FREQ=DAILY";
   auto from = at("2026-01-01T00:00:00Z");
